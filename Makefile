@@ -1,24 +1,27 @@
 # The README's commands. Each installs what is missing, then configures and builds.
-BUILD ?= build
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: deps configure build run test clean
+.PHONY: deps build run test test-sanitize clean
 
 deps:
 	@tools/install-deps
 
-configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-
-build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
+build: deps
+	@cmake --preset default >/dev/null
+	@cmake --build build -j $(JOBS)
 
 run: build
 	@echo "The window is not built yet: only the drill engine and its tests exist so far."
 
 test: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@ctest --test-dir build --output-on-failure -j $(JOBS)
+
+# The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize: deps
+	@cmake --preset sanitize >/dev/null
+	@cmake --build build-sanitize -j $(JOBS)
+	@ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf build build-sanitize
