@@ -40,6 +40,8 @@ SdlClipPlayer::~SdlClipPlayer() {
   opener_.join();
   if (device_ != 0) SDL_CloseAudioDevice(device_);
   if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  // The WAV reading hints live until SDL_Quit; with nothing else of SDL in use, end it all.
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 void SdlClipPlayer::OpenDevice() {
@@ -92,6 +94,8 @@ void SdlClipPlayer::OpenDevice() {
   }
   // Outside the lock: SDL holds its device lock while it runs the callback, which takes ours.
   if (device != 0) SDL_PauseAudioDevice(device, 0);
+  // SDL keeps per-thread data (its error text) for a thread it did not start until told.
+  SDL_TLSCleanup();
 }
 
 void SdlClipPlayer::FillFromSdl(void* player, std::uint8_t* out, int length) {
