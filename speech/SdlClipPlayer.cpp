@@ -45,6 +45,8 @@ SdlClipPlayer::~SdlClipPlayer() {
 }
 
 void SdlClipPlayer::OpenDevice() {
+  // SDL's hints are not guarded against its own threads reading them: set them before any runs.
+  UseStrictWavReading();
   const Clock::time_point start = Clock::now();
   const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
 
@@ -63,7 +65,6 @@ void SdlClipPlayer::OpenDevice() {
   std::array<std::vector<std::uint8_t>, kClipSet.size()> clips;
   std::size_t decodedBytes = 0;
   if (device != 0) {
-    UseStrictWavReading();
     for (std::size_t i = 0; i < kClipSet.size(); ++i) {
       if (auto file = ReadClipFile(clipFolder_ / kClipSet[i]))
         clips[i] = DecodeClip(*file, obtained);
