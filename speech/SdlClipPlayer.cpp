@@ -90,11 +90,15 @@ void SdlClipPlayer::OpenDevice() {
           true,         obtained.freq,  obtained.channels,    obtained.format, obtained.samples,
           decodedBytes, opened - start, Clock::now() - opened};
     }
+  }
+  // Outside the lock: SDL holds its device lock while it runs the callback, which takes ours.
+  // The device runs before PlayClip may use it, so nobody sees it paused.
+  if (device != 0) SDL_PauseAudioDevice(device, 0);
+  {
+    std::lock_guard lock(mutex_);
     opened_ = true;
     changed_.notify_all();
   }
-  // Outside the lock: SDL holds its device lock while it runs the callback, which takes ours.
-  if (device != 0) SDL_PauseAudioDevice(device, 0);
   // SDL keeps per-thread data (its error text) for a thread it did not start until told.
   SDL_TLSCleanup();
 }
