@@ -247,6 +247,20 @@ TEST(SdlClipPlayerDeviceTest, AStalledDeviceReturnsByTheClipsDeadline) {
   EXPECT_FALSE(player.LastClipTiming().played);
 }
 
+TEST(SdlClipPlayerDeviceTest, ALostDeviceIsSilentAndReturnsPromptly) {
+  // Writing to a full disk makes SDL's disk driver report its device as lost.
+  ::setenv("SDL_AUDIODRIVER", "disk", 1);
+  ::setenv("SDL_DISKAUDIOFILE", "/dev/full", 1);
+  ::setenv("SDL_DISKAUDIODELAY", "2", 1);
+  SdlClipPlayer player(kShippedClips);
+  ASSERT_TRUE(player.Figures().open);
+  std::this_thread::sleep_for(50ms);
+  const Clock::time_point start = Clock::now();
+  player.PlayClip("multiplied by.wav");
+  EXPECT_LT(Clock::now() - start, kPromptly);
+  EXPECT_FALSE(player.LastClipTiming().played);
+}
+
 TEST_F(SdlClipPlayerTest, StopEndsTheClipAtOnceAndSilencesLaterOnes) {
   const Samples wholeClip = Audible(ReadWavSamples(kShippedClips / "multiplied by.wav"));
   {
