@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: deps build run test test-sanitize clean
+.PHONY: deps build run test test-sanitize bench clean
 
 deps:
 	@tools/install-deps
@@ -22,6 +22,9 @@ test-sanitize: deps
 	@cmake --preset sanitize >/dev/null
 	@cmake --build build-sanitize -j $(JOBS)
 	@ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+
+bench: build
+	@cmake --build build --target bench
 
 clean:
 	@rm -rf build build-sanitize

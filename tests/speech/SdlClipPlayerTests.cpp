@@ -1,0 +1,310 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "speech/ClipFile.h"
+#include "speech/ClipNames.h"
+#include "speech/SdlClipPlayer.h"
+#include "speech/Sentence.h"
+#include "support/SoundFiles.h"
+
+namespace brimbel {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Audible;
+using testing::ReadRawSamples;
+using testing::ReadWavSamples;
+using testing::Samples;
+using Clock = std::chrono::steady_clock;
+
+const std::filesystem::path kShippedClips = BRIMBEL_SHIPPED_CLIPS;
+
+// A bound that only a hang or a per-clip timeout would pass.
+constexpr auto kPromptly = 2s;
+
+Samples Concatenated(const std::vector<std::string_view>& clips) {
+  Samples all;
+  for (std::string_view clip : clips) {
+    const Samples samples = ReadWavSamples(kShippedClips / clip);
+    all.insert(all.end(), samples.begin(), samples.end());
+  }
+  return all;
+}
+
+class SdlClipPlayerTest : public ::testing::Test {
+ protected:
+  std::filesystem::path DeviceOutput() const { return folder_.path() / "device.raw"; }
+  std::filesystem::path ClipFolder() const { return folder_.path() / "clips"; }
+
+  // Clips that will be played through the disk device, at a fast pace.
+  std::unique_ptr<SdlClipPlayer> DiskPlayer(const std::filesystem::path& clipFolder,
+                                            int delayMs = 2) {
+    testing::UseDiskDevice(DeviceOutput(), delayMs);
+    auto player = std::make_unique<SdlClipPlayer>(clipFolder);
+    const DeviceFigures device = player->Figures();
+    EXPECT_TRUE(device.open);
+    EXPECT_EQ(device.rate, 22050);
+    EXPECT_EQ(device.channels, 1);
+    EXPECT_EQ(device.format, AUDIO_S16SYS);
+    return player;
+  }
+
+  testing::TempFolder folder_;
+};
+
+TEST_F(SdlClipPlayerTest, SentencesReachTheDeviceSampleForSampleWithoutGaps) {
+  const DrillState sentences[] = {
+      {13, 7, 8, 56, kMultiplication},
+      {13, 17, 58, 75, kAddition},
+  };
+  std::vector<std::string_view> allClips;
+  {
+    const std::unique_ptr<SdlClipPlayer> player = DiskPlayer(kShippedClips);
+    for (const DrillState& sentence : sentences) {
+      for (std::string_view clip : SentenceClips(sentence)) {
+        player->PlayClip(clip);
+        const ClipTiming timing = player->LastClipTiming();
+        EXPECT_TRUE(timing.played) << clip;
+        EXPECT_LE(timing.called, timing.firstSampleTaken) << clip;
+        EXPECT_LE(timing.lastSampleTaken, timing.returned) << clip;
+        allClips.push_back(clip);
+      }
+    }
+  }
+  const Samples played = Audible(ReadRawSamples(DeviceOutput()));
+  const Samples expected = Audible(Concatenated(allClips));
+  ASSERT_EQ(played.size(), expected.size());
+  EXPECT_TRUE(played == expected);
+}
+
+// Writes a shipped clip into the test's folder and changes it byte by byte.
+void WriteChangedClip(const std::filesystem::path& file,
+                      const std::function<void(std::vector<std::uint8_t>&)>& change) {
+  std::vector<std::uint8_t> bytes = testing::ReadBytes(kShippedClips / "3.wav");
+  change(bytes);
+  testing::WriteBytes(file, bytes);
+}
+
+void Put32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// The shipped clips have the plain 44-byte header: fmt fields from byte 20, data size at 40.
+constexpr std::size_t kChannelsOffset = 22;
+constexpr std::size_t kRateOffset = 24;
+constexpr std::size_t kFmtSizeOffset = 16;
+constexpr std::size_t kDataSizeOffset = 40;
+
+struct BadClip {
+  std::string name;
+  std::function<void(const std::filesystem::path&)> make;
+  friend void PrintTo(const BadClip& clip, std::ostream* out) { *out << clip.name; }
+};
+
+class BadClipTest : public SdlClipPlayerTest, public ::testing::WithParamInterface<BadClip> {};
+
+TEST_P(BadClipTest, IsSilentReturnsPromptlyAndTheNextClipStillPlays) {
+  std::filesystem::create_directory(ClipFolder());
+  std::filesystem::copy_file(kShippedClips / "2.wav", ClipFolder() / "2.wav");
+  GetParam().make(ClipFolder() / "1.wav");
+  {
+    const std::unique_ptr<SdlClipPlayer> player = DiskPlayer(ClipFolder());
+    const Clock::time_point start = Clock::now();
+    player->PlayClip("1.wav");
+    EXPECT_LT(Clock::now() - start, kPromptly);
+    EXPECT_FALSE(player->LastClipTiming().played);
+    player->PlayClip("2.wav");
+  }
+  const Samples played = Audible(ReadRawSamples(DeviceOutput()));
+  EXPECT_TRUE(played == Audible(ReadWavSamples(kShippedClips / "2.wav")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadClipTest,
+    ::testing::Values(
+        BadClip{"Missing", [](const std::filesystem::path&) {}},
+        BadClip{"Directory",
+                [](const std::filesystem::path& f) { std::filesystem::create_directory(f); }},
+        BadClip{"Fifo", [](const std::filesystem::path& f) { ::mkfifo(f.c_str(), 0600); }},
+        BadClip{"OverSizeCap",
+                [](const std::filesystem::path& f) {
+                  std::filesystem::copy_file(kShippedClips / "3.wav", f);
+                  std::filesystem::resize_file(f, kMaxClipFileBytes + 1);
+                }},
+        BadClip{"Empty", [](const std::filesystem::path& f) { testing::WriteBytes(f, {}); }},
+        BadClip{"TruncatedHeader",
+                [](const std::filesystem::path& f) {
+                  WriteChangedClip(f, [](auto& bytes) { bytes.resize(30); });
+                }},
+        BadClip{"TruncatedData",
+                [](const std::filesystem::path& f) {
+                  WriteChangedClip(f, [](auto& bytes) { bytes.resize(bytes.size() / 2); });
+                }},
+        BadClip{"Garbage",
+                [](const std::filesystem::path& f) {
+                  std::vector<std::uint8_t> bytes(4096);
+                  std::uint32_t x = 12345;
+                  for (auto& byte : bytes) byte = static_cast<std::uint8_t>((x = x * 1103515245 + 12345) >> 16);
+                  testing::WriteBytes(f, bytes);
+                }},
+        BadClip{"DataSizeLies",
+                [](const std::filesystem::path& f) {
+                  WriteChangedClip(f, [](auto& bytes) { Put32(bytes, kDataSizeOffset, 0x7fffff00); });
+                }},
+        BadClip{"FormatSizeLies",
+                [](const std::filesystem::path& f) {
+                  WriteChangedClip(f, [](auto& bytes) { Put32(bytes, kFmtSizeOffset, 0x7fffff00); });
+                }},
+        BadClip{"ZeroChannels",
+                [](const std::filesystem::path& f) {
+                  WriteChangedClip(f, [](auto& bytes) { bytes[kChannelsOffset] = 0; });
+                }},
+        BadClip{"ZeroRate",
+                [](const std::filesystem::path& f) {
+                  WriteChangedClip(f, [](auto& bytes) { Put32(bytes, kRateOffset, 0); });
+                }},
+        BadClip{"AbsurdRate",
+                [](const std::filesystem::path& f) {
+                  WriteChangedClip(f, [](auto& bytes) { Put32(bytes, kRateOffset, 2000000000); });
+                }},
+        BadClip{"Float64",
+                [](const std::filesystem::path& f) {
+                  testing::RunSox("-n -e floating-point -b 64 '" + f.string() +
+                                  "' synth 0.3 sine 300");
+                }},
+        BadClip{"Gsm",
+                [](const std::filesystem::path& f) {
+                  testing::RunSox("-n -r 8000 -e gsm-full-rate '" + f.string() +
+                                  "' synth 0.3 sine 300");
+                }}),
+    [](const ::testing::TestParamInfo<BadClip>& info) { return info.param.name; });
+
+struct ClipFormat {
+  std::string name;
+  std::string soxFormat;
+  friend void PrintTo(const ClipFormat& format, std::ostream* out) { *out << format.name; }
+};
+
+class ClipFormatTest : public SdlClipPlayerTest,
+                       public ::testing::WithParamInterface<ClipFormat> {};
+
+TEST_P(ClipFormatTest, PlaysAtFullLength) {
+  std::filesystem::create_directory(ClipFolder());
+  constexpr double kSeconds = 0.5;
+  // A tone that never touches zero, so its audible length is its whole length.
+  testing::RunSox("-n " + GetParam().soxFormat + " '" + (ClipFolder() / "5.wav").string() +
+                  "' synth " + std::to_string(kSeconds) + " sine 300 vol 0.3 dcshift 0.4");
+  {
+    const std::unique_ptr<SdlClipPlayer> player = DiskPlayer(ClipFolder());
+    player->PlayClip("5.wav");
+    EXPECT_TRUE(player->LastClipTiming().played);
+  }
+  const double expectedFrames = kSeconds * 22050;
+  EXPECT_NEAR(static_cast<double>(Audible(ReadRawSamples(DeviceOutput())).size()), expectedFrames,
+              4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ClipFormatTest,
+    ::testing::Values(ClipFormat{"Unsigned8Bit11025Hz", "-r 11025 -b 8 -e unsigned-integer"},
+                      ClipFormat{"Signed24Bit", "-r 22050 -b 24 -e signed-integer"},
+                      ClipFormat{"Signed32Bit44100Hz", "-r 44100 -b 32 -e signed-integer"},
+                      ClipFormat{"Float32", "-r 22050 -b 32 -e floating-point"},
+                      ClipFormat{"ImaAdpcm", "-r 22050 -e ima-adpcm"},
+                      ClipFormat{"MsAdpcm", "-r 16000 -e ms-adpcm"},
+                      ClipFormat{"MuLaw8000Hz", "-r 8000 -e u-law"},
+                      ClipFormat{"ALaw", "-r 22050 -e a-law"},
+                      ClipFormat{"Stereo48000Hz", "-r 48000 -c 2 -b 16"}),
+    [](const ::testing::TestParamInfo<ClipFormat>& info) { return info.param.name; });
+
+TEST(SdlClipPlayerDeviceTest, WithoutADeviceASentenceReturnsAtOnce) {
+  ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  SdlClipPlayer player(kShippedClips);
+  const Clock::time_point start = Clock::now();
+  SaySentence({13, 100, 99, 199, kAddition}, player);
+  EXPECT_LT(Clock::now() - start, kPromptly);
+  EXPECT_FALSE(player.Figures().open);
+}
+
+TEST(SdlClipPlayerDeviceTest, AStalledDeviceReturnsByTheClipsDeadline) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SdlClipPlayer player(kShippedClips);
+  ASSERT_TRUE(player.Figures().open);
+  // The player's device is the only one open, and SDL numbers opened devices from 2.
+  for (SDL_AudioDeviceID id = 2; id < 16; ++id) SDL_PauseAudioDevice(id, 1);
+  const Clock::time_point start = Clock::now();
+  player.PlayClip("multiplied by.wav");
+  EXPECT_LT(Clock::now() - start, 1s + kPromptly);
+  EXPECT_FALSE(player.LastClipTiming().played);
+}
+
+TEST(SdlClipPlayerDeviceTest, ALostDeviceIsSilentAndReturnsPromptly) {
+  // Writing to a full disk makes SDL's disk driver report its device as lost.
+  ::setenv("SDL_AUDIODRIVER", "disk", 1);
+  ::setenv("SDL_DISKAUDIOFILE", "/dev/full", 1);
+  ::setenv("SDL_DISKAUDIODELAY", "2", 1);
+  SdlClipPlayer player(kShippedClips);
+  ASSERT_TRUE(player.Figures().open);
+  std::this_thread::sleep_for(50ms);
+  const Clock::time_point start = Clock::now();
+  player.PlayClip("multiplied by.wav");
+  EXPECT_LT(Clock::now() - start, kPromptly);
+  EXPECT_FALSE(player.LastClipTiming().played);
+}
+
+TEST_F(SdlClipPlayerTest, StopEndsTheClipAtOnceAndSilencesLaterOnes) {
+  const Samples wholeClip = Audible(ReadWavSamples(kShippedClips / "multiplied by.wav"));
+  {
+    const std::unique_ptr<SdlClipPlayer> player = DiskPlayer(kShippedClips, 23);
+    Clock::duration playTime{};
+    std::thread speaker([&] {
+      const Clock::time_point start = Clock::now();
+      player->PlayClip("multiplied by.wav");
+      playTime = Clock::now() - start;
+    });
+    std::this_thread::sleep_for(150ms);
+    player->Stop();
+    speaker.join();
+    EXPECT_LT(playTime, 900ms);
+    const Clock::time_point start = Clock::now();
+    player->PlayClip("7.wav");
+    EXPECT_LT(Clock::now() - start, 100ms);
+  }
+  EXPECT_LT(Audible(ReadRawSamples(DeviceOutput())).size(), wholeClip.size());
+}
+
+TEST(ShippedClipsTest, AreTheClipSetAsReadable16BitMonoWavs) {
+  std::vector<std::string> wavFiles;
+  for (const auto& entry : std::filesystem::directory_iterator(kShippedClips)) {
+    if (entry.path().extension() == ".wav") wavFiles.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(wavFiles.size(), kClipSet.size());
+  EXPECT_TRUE(std::filesystem::exists(kShippedClips / "VOICE-LICENSE"));
+
+  for (std::string_view name : kClipSet) {
+    SDL_AudioSpec spec{};
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    ASSERT_NE(SDL_LoadWAV((kShippedClips / name).c_str(), &spec, &buffer, &length), nullptr)
+        << name;
+    SDL_FreeWAV(buffer);
+    EXPECT_EQ(spec.format, AUDIO_S16LSB) << name;
+    EXPECT_EQ(spec.channels, 1) << name;
+    EXPECT_EQ(spec.freq, 22050) << name;
+    const double seconds = length / 2.0 / spec.freq;
+    EXPECT_GT(seconds, 0.2) << name;
+    EXPECT_LT(seconds, 1.5) << name;
+  }
+}
+
+}  // namespace
+}  // namespace brimbel
