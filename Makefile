@@ -15,7 +15,7 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@echo "The window is not built yet: only the drill engine and its tests exist so far."
+	@$(BUILD)/brimbel
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
