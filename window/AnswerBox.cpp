@@ -1,18 +1,12 @@
 #include "window/AnswerBox.h"
 
 #include <QKeyEvent>
-#include <QPointer>
 
 namespace brimbel {
 
 void AnswerBox::keyPressEvent(QKeyEvent* event) {
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-  if (enter && !event->isAutoRepeat()) {
-    // Whoever listens may quit the program meanwhile; the key then goes nowhere.
-    const QPointer<AnswerBox> self(this);
-    emit EnterPressed();
-    if (!self) return;
-  }
+  if (enter && !event->isAutoRepeat()) emit EnterPressed();
   QLineEdit::keyPressEvent(event);
 }
 

@@ -50,11 +50,13 @@ Form1::Form1(ClipPlayer& player)
   controls_ = BuildForm1Controls(clientArea);
   BuildMenu();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
+  // Where the window first shows, near the screen's top left; a window manager may differ.
   move(0, TwipsToPixels(1650));
 
   controls_.first->setAccessibleName(ProblemLabelAccessibleName(first, "?"));
   controls_.sign->setAccessibleName(ProblemLabelAccessibleName(sign, "?"));
   controls_.bottom->setAccessibleName(ProblemLabelAccessibleName(bottom, "?"));
+  // No table can be picked before there is a problem to pick it for.
   for (int table = 1; table <= kTableCount; ++table) view_.SetEnabled(tableoption(table), false);
   WireEvents();
 }
