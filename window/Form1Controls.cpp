@@ -42,9 +42,9 @@ QRadioButton* MakeOption(QWidget* parent, const std::string& name, const QString
   return option;
 }
 
-// Qt's automatic exclusivity would take every option button below the same parent widget as
-// one group, the frames' buttons included; explicit groups keep the three groups apart, for
-// selection and for which button Tab stops at.
+// When Qt picks the one button of an automatic group that Tab stops at, it takes every option
+// button below the same parent widget as that group, the frames' buttons included, and Tab then
+// skips the operations. Explicit groups keep the three groups apart.
 void MakeGroup(QWidget* parent, std::span<QRadioButton* const> options) {
   auto* group = new QButtonGroup(parent);
   for (QRadioButton* option : options) group->addButton(option);
