@@ -24,11 +24,11 @@ QFont ArialBold(double points) {
   return font;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, QRect twips,
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, QRect geometry,
                   double points) {
   auto* label = new QLabel(QString::fromUtf8(caption), parent);
   label->setObjectName(name);
-  label->setGeometry(twips);
+  label->setGeometry(geometry);
   label->setFont(ArialBold(points));
   label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   return label;
