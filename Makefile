@@ -12,7 +12,7 @@ build: deps
 	@cmake --build build -j $(JOBS)
 
 run: build
-	@echo "The window is not built yet: only the drill engine and its tests exist so far."
+	@$(BUILD)/brimbel
 
 test: build
 	@ctest --test-dir build --output-on-failure -j $(JOBS)

@@ -1,0 +1,100 @@
+#include "window/Form1.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "window/AnswerBox.h"
+#include "window/Layouts.h"
+#include "window/Twips.h"
+#include "window/icons/brimbel-16.xpm"
+#include "window/icons/brimbel-32.xpm"
+
+namespace brimbel {
+namespace {
+
+// The client area below the menu bar; the menu bar and the window manager's frame add to it.
+constexpr int kClientWidthTwips = 9555;
+constexpr int kClientHeightTwips = 4980;
+
+QFont WindowFont() {
+  QFont font("Times New Roman");
+  font.setPointSizeF(8.25);
+  return font;
+}
+
+}  // namespace
+
+Form1::Form1(ClipPlayer& player)
+    : speaker_(player), drill_(view_, [this](const DrillState& state) { speaker_.Speak(state); }) {
+  setObjectName("Form1");
+  setWindowTitle("Brimbel");
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
+  QIcon icon;
+  icon.addPixmap(QPixmap(brimbel_32_xpm));
+  icon.addPixmap(QPixmap(brimbel_16_xpm));
+  setWindowIcon(icon);
+
+  auto* clientArea = new QWidget(this);
+  clientArea->setObjectName("clientArea");
+  clientArea->setFont(WindowFont());
+  clientArea->setFixedSize(TwipsToPixels(kClientWidthTwips), TwipsToPixels(kClientHeightTwips));
+  setCentralWidget(clientArea);
+  controls_ = BuildForm1Controls(clientArea);
+  BuildMenu();
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  // Where the window first shows, near the screen's top left; a window manager may differ.
+  move(0, TwipsToPixels(1650));
+
+  controls_.first->setAccessibleName(ProblemLabelAccessibleName(first, "?"));
+  controls_.sign->setAccessibleName(ProblemLabelAccessibleName(sign, "?"));
+  controls_.bottom->setAccessibleName(ProblemLabelAccessibleName(bottom, "?"));
+  // No table can be picked before there is a problem to pick it for.
+  for (int table = 1; table <= kTableCount; ++table) view_.SetEnabled(tableoption(table), false);
+  WireEvents();
+}
+
+void Form1::BuildMenu() {
+  QMenu* mnuMath = menuBar()->addMenu("&Brimbel");
+  mnuMath->setObjectName("mnuMath");
+  QAction* mnuMathQuit = mnuMath->addAction("&Quit");
+  mnuMathQuit->setObjectName("mnuMathQuit");
+  mnuMathQuit_ = mnuMathQuit;
+}
+
+// Every event of the window and the action it runs.
+void Form1::WireEvents() {
+  for (std::int16_t kind = 0; kind < 4; ++kind) {
+    connect(controls_.Kom[kind], &QRadioButton::clicked, this,
+            [this, kind] { drill_.ChooseKind(kind); });
+  }
+  for (std::int16_t table = 1; table <= kTableCount; ++table) {
+    connect(controls_.tableoption[table], &QRadioButton::clicked, this,
+            [this, table] { drill_.ChooseTable(table); });
+  }
+  connect(controls_.Command1, &QPushButton::clicked, this, [this] { drill_.CheckAnswer(); });
+  connect(controls_.Answer, &AnswerBox::EnterPressed, this, [this] { drill_.CheckAnswer(); });
+  connect(controls_.UpDown, &QRadioButton::clicked, this, [this] { SetLayoutUpDown(view_); });
+  connect(controls_.sideways, &QRadioButton::clicked, this, [this] { SetLayoutSentence(view_); });
+  // Quit closes the window, and closing it, from the menu or the title bar, runs QuitProgram.
+  connect(mnuMathQuit_, &QAction::triggered, this, &QWidget::close);
+}
+
+void Form1::QuitProgram() {
+  speaker_.Stop();
+  QCoreApplication::exit(0);
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+  event->accept();
+  QuitProgram();
+}
+
+}  // namespace brimbel

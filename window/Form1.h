@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include "engine/Drill.h"
+#include "speech/ClipPlayer.h"
+#include "window/Form1Controls.h"
+#include "window/SentenceSpeaker.h"
+#include "window/WidgetDrillView.h"
+
+namespace brimbel {
+
+// The program's one window: the drill's controls, the menu, and which event runs which action.
+// It owns the drill and its state; the clip player is the caller's and must outlive it.
+class Form1 : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit Form1(ClipPlayer& player);
+
+  // Ends the program at once, cutting short a sentence being spoken.
+  void QuitProgram();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildMenu();
+  void WireEvents();
+
+  Form1Controls controls_;
+  QAction* mnuMathQuit_ = nullptr;
+  WidgetDrillView view_{controls_};
+  SentenceSpeaker speaker_;
+  Drill drill_;
+};
+
+}  // namespace brimbel

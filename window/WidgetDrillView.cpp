@@ -1,0 +1,83 @@
+#include "window/WidgetDrillView.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "window/AnswerBox.h"
+#include "window/Twips.h"
+
+namespace brimbel {
+
+QString ProblemLabelAccessibleName(Control label, const QString& caption) {
+  if (label == sign) {
+    if (caption == "+") return "Operation: plus";
+    if (caption == "-") return "Operation: minus";
+    if (caption == "x") return "Operation: times";
+    if (caption == "/") return "Operation: divided by";
+    return "Operation: " + caption;
+  }
+  return (label == first ? "First number: " : "Second number: ") + caption;
+}
+
+void WidgetDrillView::SetCaption(Control label, std::string_view text) {
+  const QString caption = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  auto* widget = static_cast<QLabel*>(Widget(label));
+  widget->setText(caption);
+  widget->setAccessibleName(ProblemLabelAccessibleName(label, caption));
+}
+
+void WidgetDrillView::SetAnswerText(std::string_view text) {
+  controls_.Answer->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+std::string WidgetDrillView::GetAnswerText() const {
+  return controls_.Answer->text().toStdString();
+}
+
+void WidgetDrillView::SetEnabled(Control control, bool enabled) {
+  Widget(control)->setEnabled(enabled);
+}
+
+void WidgetDrillView::SelectAnswerText(int start, int length) {
+  // The drill counts characters; Qt counts UTF-16 units. They differ only outside the
+  // Basic Multilingual Plane, which the three-character box never needs to select exactly.
+  controls_.Answer->setSelection(start, length);
+}
+
+void WidgetDrillView::FocusAnswer() {
+  if (controls_.Answer->isEnabled()) controls_.Answer->setFocus(Qt::OtherFocusReason);
+}
+
+void WidgetDrillView::MoveControl(Control control, int left, int top, int width, int height) {
+  Widget(control)->setGeometry(TwipsRect(left, top, width, height));
+}
+
+void WidgetDrillView::SetVisible(Control control, bool visible) {
+  Widget(control)->setVisible(visible);
+}
+
+QWidget* WidgetDrillView::Widget(Control control) const {
+  switch (control.name) {
+    case ControlName::first:
+      return controls_.first;
+    case ControlName::sign:
+      return controls_.sign;
+    case ControlName::bottom:
+      return controls_.bottom;
+    case ControlName::Answer:
+      return controls_.Answer;
+    case ControlName::Command1:
+      return controls_.Command1;
+    case ControlName::tableoption:
+      return controls_.tableoption.at(static_cast<std::size_t>(control.index));
+    case ControlName::equalsign:
+      return controls_.equalsign;
+    case ControlName::Line1:
+      return controls_.Line1;
+  }
+  return nullptr;
+}
+
+}  // namespace brimbel
