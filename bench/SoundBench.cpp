@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/DeviceOutput.h"
 #include "speech/ClipDecoder.h"
 #include "speech/ClipFile.h"
 #include "speech/ClipNames.h"
@@ -67,48 +68,6 @@ double CpuSeconds() {
          (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-std::vector<std::int16_t> ClipSamples(std::string_view name) {
-  SDL_AudioSpec spec{};
-  Uint8* buffer = nullptr;
-  Uint32 length = 0;
-  if (SDL_LoadWAV((kClips / name).c_str(), &spec, &buffer, &length) == nullptr) return {};
-  std::vector<std::int16_t> samples(length / 2);
-  std::memcpy(samples.data(), buffer, samples.size() * 2);
-  SDL_FreeWAV(buffer);
-  return samples;
-}
-
-using Sentence = std::vector<std::string_view>;
-
-// Finds each clip in what the device was handed, in order, and counts the samples that lie
-// between the end of one clip and the start of the next within a sentence.
-std::vector<long> GapsBetweenClips(const std::filesystem::path& deviceFile,
-                                   const std::vector<Sentence>& sentences) {
-  std::ifstream in(deviceFile, std::ios::binary);
-  const std::vector<char> bytes{std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>()};
-  std::vector<std::int16_t> played(bytes.size() / 2);
-  std::memcpy(played.data(), bytes.data(), played.size() * 2);
-
-  std::vector<long> gaps;
-  auto cursor = played.begin();
-  for (const Sentence& sentence : sentences) {
-    bool first = true;
-    for (std::string_view clip : sentence) {
-      const std::vector<std::int16_t> samples = ClipSamples(clip);
-      const auto found = std::search(cursor, played.end(), samples.begin(), samples.end());
-      if (found == played.end()) {
-        gaps.push_back(-1);
-        continue;
-      }
-      if (!first) gaps.push_back(found - cursor);
-      first = false;
-      cursor = found + static_cast<long>(samples.size());
-    }
-  }
-  return gaps;
-}
-
 void BenchPlaying() {
   const std::filesystem::path deviceFile =
       std::filesystem::temp_directory_path() / "brimbel-bench-device.raw";
@@ -128,7 +87,7 @@ void BenchPlaying() {
   const long rssOpen = RssKiB();
 
   std::vector<double> firstSample, returnLate;
-  std::vector<Sentence> spoken;
+  std::vector<bench::Sentence> spoken;
   std::size_t clipCount = 0;
   for (const DrillState& sentence : sentences) {
     spoken.push_back(SentenceClips(sentence));
@@ -146,7 +105,7 @@ void BenchPlaying() {
   const long rssPlayed = RssKiB();
   player.reset();
 
-  const std::vector<long> gaps = GapsBetweenClips(deviceFile, spoken);
+  const std::vector<long> gaps = bench::GapsBetweenClips(deviceFile, kClips, spoken);
   std::filesystem::remove(deviceFile);
   const long totalGap = std::accumulate(gaps.begin(), gaps.end(), 0L);
   const long worstGap = gaps.empty() ? 0 : *std::ranges::max_element(gaps);

@@ -47,6 +47,10 @@ SdlClipPlayer::~SdlClipPlayer() {
 void SdlClipPlayer::OpenDevice() {
   // SDL's hints are not guarded against its own threads reading them: set them before any runs.
   UseStrictWavReading();
+  // Starting SDL's audio also starts its event queue, which by default takes over SIGINT and
+  // SIGTERM and turns them into events that nobody here reads: the program could no longer be
+  // ended by a signal, at logout for one.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   const Clock::time_point start = Clock::now();
   const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
 

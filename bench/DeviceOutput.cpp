@@ -1,0 +1,55 @@
+#include "bench/DeviceOutput.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace brimbel::bench {
+namespace {
+
+std::vector<std::int16_t> ClipSamples(const std::filesystem::path& file) {
+  SDL_AudioSpec spec{};
+  Uint8* buffer = nullptr;
+  Uint32 length = 0;
+  if (SDL_LoadWAV(file.c_str(), &spec, &buffer, &length) == nullptr) return {};
+  std::vector<std::int16_t> samples(length / 2);
+  std::memcpy(samples.data(), buffer, samples.size() * 2);
+  SDL_FreeWAV(buffer);
+  return samples;
+}
+
+}  // namespace
+
+std::vector<long> GapsBetweenClips(const std::filesystem::path& deviceFile,
+                                   const std::filesystem::path& clipFolder,
+                                   const std::vector<Sentence>& sentences) {
+  std::ifstream in(deviceFile, std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>()};
+  std::vector<std::int16_t> played(bytes.size() / 2);
+  std::memcpy(played.data(), bytes.data(), played.size() * 2);
+
+  std::vector<long> gaps;
+  auto cursor = played.begin();
+  for (const Sentence& sentence : sentences) {
+    bool first = true;
+    for (std::string_view clip : sentence) {
+      const std::vector<std::int16_t> samples = ClipSamples(clipFolder / clip);
+      const auto found = std::search(cursor, played.end(), samples.begin(), samples.end());
+      if (found == played.end()) {
+        gaps.push_back(-1);
+        continue;
+      }
+      if (!first) gaps.push_back(found - cursor);
+      first = false;
+      cursor = found + static_cast<long>(samples.size());
+    }
+  }
+  return gaps;
+}
+
+}  // namespace brimbel::bench

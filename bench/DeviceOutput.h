@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+namespace brimbel::bench {
+
+using Sentence = std::vector<std::string_view>;
+
+// Finds each clip of each sentence, in order, in what SDL's disk driver was handed (16-bit mono
+// clips played on a device of the same format), and returns how many samples lie between the
+// end of one clip and the start of the next within a sentence; -1 stands for a clip not found.
+std::vector<long> GapsBetweenClips(const std::filesystem::path& deviceFile,
+                                   const std::filesystem::path& clipFolder,
+                                   const std::vector<Sentence>& sentences);
+
+}  // namespace brimbel::bench

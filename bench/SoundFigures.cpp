@@ -1,0 +1,107 @@
+#include "bench/SoundFigures.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "bench/DeviceOutput.h"
+#include "engine/Drill.h"
+#include "speech/ClipNames.h"
+#include "speech/SdlClipPlayer.h"
+#include "speech/Sentence.h"
+
+namespace brimbel::bench {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// A window whose learner always types the right answer.
+class RightAnswerView : public DrillView {
+ public:
+  void SetCaption(Control, std::string_view) override {}
+  void SetAnswerText(std::string_view text) override { answer = std::string(text); }
+  std::string GetAnswerText() const override { return answer; }
+  void SetEnabled(Control, bool) override {}
+  void SelectAnswerText(int, int) override {}
+  void FocusAnswer() override {}
+  void MoveControl(Control, int, int, int, int) override {}
+  void SetVisible(Control, bool) override {}
+
+  std::string answer;
+};
+
+// Passes clips on to the SDL player and keeps the timing of each.
+class TimedPlayer : public ClipPlayer {
+ public:
+  explicit TimedPlayer(SdlClipPlayer& player) : player_(player) {}
+  void PlayClip(std::string_view name) override {
+    player_.PlayClip(name);
+    timings.push_back(player_.LastClipTiming());
+  }
+  void Stop() override { player_.Stop(); }
+
+  std::vector<ClipTiming> timings;
+
+ private:
+  SdlClipPlayer& player_;
+};
+
+}  // namespace
+
+void AddSentenceFigures(FigureTable& table, const std::filesystem::path& clipFolder, int starts,
+                        int sentencesPerStart) {
+  const std::filesystem::path deviceFile =
+      std::filesystem::temp_directory_path() / "brimbel-bench-sentences.raw";
+  ::setenv("SDL_AUDIODRIVER", "disk", 1);
+  ::setenv("SDL_DISKAUDIOFILE", deviceFile.c_str(), 1);
+  ::unsetenv("SDL_DISKAUDIODELAY");
+
+  std::vector<double> firstAfterStart, later, returnLate, gaps;
+  double periodMs = 0;
+  for (int start = 0; start < starts; ++start) {
+    std::vector<Sentence> spoken;
+    {
+      SdlClipPlayer sdlPlayer(clipFolder);
+      TimedPlayer player(sdlPlayer);
+      RightAnswerView view;
+      Drill drill(view, [&](const DrillState& state) {
+        spoken.push_back(SentenceClips(state));
+        SaySentence(state, player);
+      });
+      drill.ChooseKind(static_cast<std::int16_t>(start % 4));
+      for (int sentence = 0; sentence < sentencesPerStart; ++sentence) {
+        view.answer = DecimalText(drill.state().rightanswer);
+        player.timings.clear();
+        const Clock::time_point checked = Clock::now();
+        drill.CheckAnswer();
+        if (player.timings.empty() || !player.timings.front().played) continue;
+        const double latency = Ms(player.timings.front().firstSampleTaken - checked);
+        (sentence == 0 ? firstAfterStart : later).push_back(latency);
+        for (const ClipTiming& timing : player.timings) {
+          if (timing.played) returnLate.push_back(Ms(timing.returned - timing.lastSampleTaken));
+        }
+        std::this_thread::sleep_for(300ms);
+      }
+      const DeviceFigures device = sdlPlayer.Figures();
+      periodMs = 1000.0 * device.periodFrames / device.rate;
+    }
+    for (long gap : GapsBetweenClips(deviceFile, clipFolder, spoken)) {
+      gaps.push_back(static_cast<double>(gap));
+    }
+  }
+  std::filesystem::remove(deviceFile);
+
+  const std::string period = "one device period";
+  table.Add({"sound: CheckAnswer to first sample, first sentence", "ms", firstAfterStart, period,
+             periodMs});
+  table.Add({"sound: CheckAnswer to first sample, later sentences", "ms", later, period, periodMs});
+  table.Add({"sound: samples between clips (-1: clip lost)", "samples", gaps});
+  table.Add(
+      {"sound: PlayClip return after the clip's last sample", "ms", returnLate, period, periodMs});
+}
+
+}  // namespace brimbel::bench
