@@ -24,7 +24,7 @@ namespace brimbel::testing {
 namespace {
 
 constexpr std::uint64_t kFixedSeed = 20261214;
-// Under a second in the plain build; the sanitizer build is several times slower.
+// About two seconds in the plain build; the sanitizer build is several times slower.
 constexpr std::uint64_t kEvents = 1500;
 constexpr std::size_t kEventsShownOnFailure = 25;
 
@@ -300,13 +300,14 @@ class RandomDrive {
 TEST(RandomDriveTest, EveryRuleHoldsAfterEveryEvent) {
   const std::uint64_t seed = FromEnvironment("BRIMBEL_RANDOM_SEED", kFixedSeed);
   const std::uint64_t events = FromEnvironment("BRIMBEL_RANDOM_EVENTS", kEvents);
-  SCOPED_TRACE("BRIMBEL_RANDOM_SEED=" + std::to_string(seed) +
-               " BRIMBEL_RANDOM_EVENTS=" + std::to_string(events));
   RandomDrive drive(seed);
 
   const std::string failure = drive.Run(events);
 
-  EXPECT_EQ(failure, "");
+  if (!failure.empty()) {
+    ADD_FAILURE() << failure << "to repeat: BRIMBEL_RANDOM_SEED=" << seed
+                  << " BRIMBEL_RANDOM_EVENTS=" << events;
+  }
   // A drive that never got a right answer through would have checked little.
   EXPECT_GE(drive.sentences(), events / 40);
   std::cout << events << " events, " << drive.sentences() << " sentences spoken\n";
