@@ -51,7 +51,7 @@ using testing::Samples;
 const std::filesystem::path kShippedClips = BRIMBEL_SHIPPED_CLIPS;
 
 #ifdef BRIMBEL_ADDRESS_SANITIZER
-constexpr int kSentences = 500;
+constexpr int kSentences = 1500;
 #else
 constexpr int kSentences = 5000;
 #endif

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFrame>
+#include <QKeySequence>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -174,9 +175,10 @@ class RandomDrive {
     const bool right =
         before.picked && before.answerText.toStdString() == DecimalText(before.state.rightanswer);
     if (!spoken.empty()) {
-      if (!right)
+      if (!right) {
         return "a sentence was spoken for the wrong answer \"" + before.answerText.toStdString() +
                "\"";
+      }
       if (spoken != window_.SentenceFor(before.state)) {
         return "the sentence spoken is not the one for the problem on show";
       }
