@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeySequence>
+#include <QTimer>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -51,6 +52,7 @@ struct Before {
   DrillState state;
   QString answerText;
   bool picked = false;
+  bool sentenceLayout = false;
 };
 
 class RandomDrive {
@@ -64,9 +66,10 @@ class RandomDrive {
       const Before before = Look();
       const std::size_t playedBefore = player_.played.size();
       Submit submit = Submit::None;
-      const std::string event = RandomEvent(submit);
-      recent_.push_back(event);
-      if (recent_.size() > kEventsShownOnFailure) recent_.pop_front();
+      recent_.push_back(RandomEvent(submit));
+      recent_.insert(recent_.end(), duringSentence_.begin(), duringSentence_.end());
+      duringSentence_.clear();
+      while (recent_.size() > kEventsShownOnFailure) recent_.pop_front();
 
       std::vector<std::string> spoken(
           player_.played.begin() + static_cast<std::ptrdiff_t>(playedBefore), player_.played.end());
@@ -85,7 +88,8 @@ class RandomDrive {
   enum class Submit { None, Predicted };
 
   Before Look() {
-    return {window_.form.state(), window_.Answer()->text(), window_.form.state().tablechoice != 0};
+    return {window_.form.state(), window_.Answer()->text(), window_.form.state().tablechoice != 0,
+            window_.Find<QRadioButton>("sideways")->isChecked()};
   }
 
   int Roll(int count) { return std::uniform_int_distribution<int>(0, count - 1)(dice_); }
@@ -125,9 +129,32 @@ class RandomDrive {
     QWidget* control = window_.Find(name);
     // Nobody can click what is not on show.
     if (!control->isVisible()) return "(hidden " + name.toStdString() + ")";
-    if (name == "Command1" && control->isEnabled()) submit = Submit::Predicted;
+    if (name == "Command1" && control->isEnabled()) {
+      submit = Submit::Predicted;
+      MaybeActDuringSentence();
+    }
     window_.Click(control);
     return "click " + name.toStdString();
+  }
+
+  // When a right answer is about to be sent, sometimes acts on the window while its sentence is
+  // spoken: all of that must come to nothing.
+  void MaybeActDuringSentence() {
+    const bool right =
+        window_.form.state().tablechoice != 0 &&
+        window_.Answer()->text().toStdString() == DecimalText(window_.form.state().rightanswer);
+    if (!right || insideSentence_ || Roll(2) != 0) return;
+    actedDuringSentence_ = false;
+    QTimer::singleShot(0, [this] {
+      insideSentence_ = true;
+      for (int count = 1 + Roll(3); count > 0; --count) {
+        Submit ignored = Submit::None;
+        duringSentence_.push_back("  while it was spoken: " + RandomEvent(ignored));
+      }
+      insideSentence_ = false;
+      actedDuringSentence_ = true;
+    });
+    expectActedDuringSentence_ = true;
   }
 
   std::string TypeRightAnswer() {
@@ -154,7 +181,10 @@ class RandomDrive {
 
   std::string PressEnter(Submit& submit) {
     QWidget* target = KeyTarget();
-    if (target == window_.Answer()) submit = Submit::Predicted;
+    if (target == window_.Answer()) {
+      submit = Submit::Predicted;
+      MaybeActDuringSentence();
+    }
     QTest::keyClick(target, Qt::Key_Return);
     return "Enter in " + target->objectName().toStdString();
   }
@@ -187,6 +217,13 @@ class RandomDrive {
         return "the problem after a right answer is of another kind or table";
       }
       if (!window_.Answer()->text().isEmpty()) return "the answer box was not emptied";
+      if (window_.Find<QRadioButton>("sideways")->isChecked() != before.sentenceLayout) {
+        return "the layout changed while a sentence was spoken";
+      }
+    }
+    if (expectActedDuringSentence_) {
+      expectActedDuringSentence_ = false;
+      if (!actedDuringSentence_) return "nothing ran while the sentence was spoken";
     }
     if (submit != Submit::Predicted) return {};
     if (right && spoken.empty()) return "a right answer was not spoken";
@@ -296,6 +333,10 @@ class RandomDrive {
   const std::vector<QString> controls_ = ControlNames();
   std::deque<std::string> recent_;
   bool justTypedRightAnswer_ = false;
+  bool insideSentence_ = false;
+  bool expectActedDuringSentence_ = false;
+  bool actedDuringSentence_ = false;
+  std::vector<std::string> duringSentence_;
   std::uint64_t sentences_ = 0;
 };
 
@@ -309,9 +350,10 @@ TEST(RandomDriveTest, EveryRuleHoldsAfterEveryEvent) {
   if (!failure.empty()) {
     ADD_FAILURE() << failure << "to repeat: BRIMBEL_RANDOM_SEED=" << seed
                   << " BRIMBEL_RANDOM_EVENTS=" << events;
+  } else {
+    // A drive that seldom got a right answer through would have checked little.
+    EXPECT_GE(drive.sentences(), events / 40);
   }
-  // A drive that never got a right answer through would have checked little.
-  EXPECT_GE(drive.sentences(), events / 40);
   std::cout << events << " events, " << drive.sentences() << " sentences spoken\n";
 }
 
