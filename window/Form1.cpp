@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <utility>
 
 #include "window/AnswerBox.h"
 #include "window/Layouts.h"
@@ -30,8 +31,10 @@ QFont WindowFont() {
 
 }  // namespace
 
-Form1::Form1(ClipPlayer& player)
-    : speaker_(player), drill_(view_, [this](const DrillState& state) { speaker_.Speak(state); }) {
+Form1::Form1(ClipPlayer& player, ProblemRandom random)
+    : speaker_(player),
+      drill_(
+          view_, [this](const DrillState& state) { speaker_.Speak(state); }, std::move(random)) {
   setObjectName("Form1");
   setWindowTitle("Brimbel");
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

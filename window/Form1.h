@@ -11,12 +11,16 @@
 namespace brimbel {
 
 // The program's one window: the drill's controls, the menu, and which event runs which action.
-// It owns the drill and its state; the clip player is the caller's and must outlive it.
+// It owns the drill and its state; the clip player is the caller's and must outlive it. The
+// drill's dice can be passed in, so a test can make every problem of a run repeatable.
 class Form1 : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit Form1(ClipPlayer& player);
+  explicit Form1(ClipPlayer& player, ProblemRandom random = ProblemRandom());
+
+  // What the drill holds, for checking that the window shows it.
+  const DrillState& state() const { return drill_.state(); }
 
   // Ends the program at once, cutting short a sentence being spoken.
   void QuitProgram();

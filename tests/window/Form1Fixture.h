@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <string>
+#include <utility>
 
 #include "engine/DrillState.h"
 #include "speech/ClipNames.h"
@@ -20,7 +21,8 @@ namespace brimbel::testing {
 // The window shown and active on the offscreen platform, speaking through the given player.
 class ShownForm1 {
  public:
-  explicit ShownForm1(ClipPlayer& player) : form(player) {
+  explicit ShownForm1(ClipPlayer& player, ProblemRandom random = ProblemRandom())
+      : form(player, std::move(random)) {
     form.show();
     QApplication::setActiveWindow(&form);
     EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
