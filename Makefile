@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: deps build run test test-sanitize bench clean
+.PHONY: deps build run test test-sanitize fuzz bench clean
 
 deps:
 	@tools/install-deps
@@ -23,8 +23,18 @@ test-sanitize: deps
 	@cmake --build build-sanitize -j $(JOBS)
 	@ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
+# The clip decoder under libFuzzer for FUZZ_SECONDS; inputs that make it fail are kept as
+# regression cases in tests/speech/clip-regressions. Needs clang, which the other builds do not.
+FUZZ_SECONDS ?= 60
+
+fuzz:
+	@tools/install-deps --fuzz
+	@cmake --preset fuzz >/dev/null
+	@cmake --build build-fuzz --target clip_decoder_fuzzer -j $(JOBS)
+	@tools/fuzz-clips build-fuzz/tests/fuzz/clip_decoder_fuzzer $(FUZZ_SECONDS)
+
 bench: build
 	@cmake --build build --target bench
 
 clean:
-	@rm -rf build build-sanitize
+	@rm -rf build build-sanitize build-fuzz
