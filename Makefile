@@ -24,11 +24,13 @@ test-sanitize: deps
 	@ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
 # The clip decoder under libFuzzer for FUZZ_SECONDS; inputs that make it fail are kept as
-# regression cases in tests/speech/clip-regressions. Needs clang, which the other builds do not.
+# regression cases in tests/speech/clip-regressions. Needs clang, which the other builds do not,
+# and builds SDL from Debian's source with the fuzzer's coverage feedback (once, in build-fuzz).
 FUZZ_SECONDS ?= 60
 
 fuzz:
 	@tools/install-deps --fuzz
+	@tools/build-fuzz-sdl
 	@cmake --preset fuzz >/dev/null
 	@cmake --build build-fuzz --target clip_decoder_fuzzer -j $(JOBS)
 	@tools/fuzz-clips build-fuzz/tests/fuzz/clip_decoder_fuzzer $(FUZZ_SECONDS)
