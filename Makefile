@@ -33,7 +33,7 @@ fuzz:
 	@tools/build-fuzz-sdl
 	@cmake --preset fuzz >/dev/null
 	@cmake --build build-fuzz --target clip_decoder_fuzzer -j $(JOBS)
-	@tools/fuzz-clips build-fuzz/tests/fuzz/clip_decoder_fuzzer $(FUZZ_SECONDS)
+	@tools/fuzz-clips build-fuzz/tests/fuzz/clip_decoder_fuzzer $(FUZZ_SECONDS) $(JOBS)
 
 bench: build
 	@cmake --build build --target bench
