@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace brimbel::testing {
 struct DeviceFormat {
   std::string_view name;
   SDL_AudioSpec spec;
+  friend void PrintTo(const DeviceFormat& device, std::ostream* out) { *out << device.name; }
 };
 
 inline SDL_AudioSpec MakeDeviceSpec(int rate, SDL_AudioFormat format, Uint8 channels) {
