@@ -31,7 +31,7 @@ const std::filesystem::path kShippedClips = BRIMBEL_SHIPPED_CLIPS;
 // Every input that ever made the clip decoder's fuzz target fail (`make fuzz` adds to it).
 const std::filesystem::path kRegressions = BRIMBEL_CLIP_REGRESSIONS;
 
-// A bound that only a hang would pass, even under the sanitizers.
+// Generous even under the sanitizers; only a hang goes past it.
 constexpr auto kPromptly = 5s;
 
 std::vector<std::filesystem::path> RegressionFiles() {
@@ -43,11 +43,15 @@ std::vector<std::filesystem::path> RegressionFiles() {
   return files;
 }
 
-class ClipDecoderTest : public ::testing::TestWithParam<DeviceFormat> {
+// Reads WAV files as the player does; the hints go with the rest of SDL at the end.
+class StrictWavReadingTest : public ::testing::Test {
  protected:
   void SetUp() override { UseStrictWavReading(); }
-  ~ClipDecoderTest() override { SDL_Quit(); }
+  void TearDown() override { SDL_Quit(); }
 };
+
+class ClipDecoderTest : public StrictWavReadingTest,
+                        public ::testing::WithParamInterface<DeviceFormat> {};
 
 TEST_P(ClipDecoderTest, EveryInputTheFuzzerFoundDecodesPromptlyToNothingOrWholeFrames) {
   const std::vector<std::filesystem::path> files = RegressionFiles();
@@ -121,11 +125,8 @@ struct FloatSamples {
   friend void PrintTo(const FloatSamples& samples, std::ostream* out) { *out << samples.name; }
 };
 
-class FloatClipTest : public ::testing::TestWithParam<FloatSamples> {
- protected:
-  void SetUp() override { UseStrictWavReading(); }
-  ~FloatClipTest() override { SDL_Quit(); }
-};
+class FloatClipTest : public StrictWavReadingTest,
+                      public ::testing::WithParamInterface<FloatSamples> {};
 
 // Enough samples that both SDL's vector converters and its scalar tail see them.
 constexpr std::size_t kFloatClipSamples = 1001;
@@ -136,7 +137,7 @@ TEST_P(FloatClipTest, BecomesFullScaleOrSilenceFor16BitDevices) {
   ASSERT_EQ(samples.size(), kFloatClipSamples * 2);
   std::vector<std::int16_t> decoded(kFloatClipSamples);
   std::memcpy(decoded.data(), samples.data(), samples.size());
-  // SDL's vector and scalar converters scale full scale by 32767 and 32768 respectively.
+  // SDL's vector converter turns -1 into -32767, its scalar tail into -32768.
   EXPECT_TRUE(std::ranges::all_of(
       decoded, [](std::int16_t x) { return std::abs(x - GetParam().expected16Bit) <= 1; }));
 }
