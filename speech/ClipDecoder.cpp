@@ -1,7 +1,10 @@
 #include "speech/ClipDecoder.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <span>
 
 namespace brimbel {
 namespace {
@@ -16,6 +19,20 @@ int FrameBytes(SDL_AudioFormat format, int channels) {
 struct WavFree {
   void operator()(Uint8* buffer) const { SDL_FreeWAV(buffer); }
 };
+
+// A float clip may hold NaN or samples far beyond full scale. SDL's converters turn NaN into an
+// integer sample undefinedly, and its resampler spreads NaN and infinities over their neighbours,
+// so such samples become silence and the rest is clipped to full scale, as a device would.
+void ClipFloatSamples(std::span<std::uint8_t> bytes) {
+  for (std::size_t offset = 0; offset + sizeof(float) <= bytes.size(); offset += sizeof(float)) {
+    float sample = 0;
+    std::memcpy(&sample, bytes.data() + offset, sizeof sample);
+    sample = SDL_SwapFloatLE(sample);
+    sample = std::isnan(sample) ? 0.0f : std::clamp(sample, -1.0f, 1.0f);
+    sample = SDL_SwapFloatLE(sample);
+    std::memcpy(bytes.data() + offset, &sample, sizeof sample);
+  }
+}
 
 }  // namespace
 
@@ -59,6 +76,10 @@ std::vector<std::uint8_t> DecodeClip(std::span<const std::uint8_t> file,
   std::vector<std::uint8_t> samples(static_cast<std::size_t>(sourceLength) *
                                     static_cast<std::size_t>(converter.len_mult));
   std::memcpy(samples.data(), raw.get(), static_cast<std::size_t>(sourceLength));
+  // SDL's WAV reader hands float clips over in this one format.
+  if (spec.format == AUDIO_F32LSB) {
+    ClipFloatSamples(std::span(samples).first(static_cast<std::size_t>(sourceLength)));
+  }
   if (converter.needed) {
     converter.buf = samples.data();
     converter.len = sourceLength;
