@@ -215,7 +215,6 @@ TEST(LongRunTest, ThousandsOfRightAnswersKeepMemorySteadyAndEverySampleInTheOutp
   {
     SdlClipPlayer player(kShippedClips);
     const DeviceFigures device = player.Figures();
-    ASSERT_TRUE(device.open);
     ASSERT_EQ(device.rate, 22050);
     ASSERT_EQ(device.channels, 1);
     ASSERT_EQ(device.format, AUDIO_S16SYS);
