@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <numeric>
 #include <sstream>
@@ -111,7 +112,7 @@ void BenchPlaying() {
   std::printf("  creating the player          %.3f ms (clips decode in the background)\n",
               Ms(factoryTime));
   std::printf("  decoding the 29 clips        %.2f ms\n", Ms(device.decodeTime));
-  std::printf("  opening the device           %.2f ms (%d openings for %zu sentences)\n",
+  std::printf("  opening the device           %.2f ms (opened %d times for %zu sentences)\n",
               Ms(device.openTime), device.openings, std::size(sentences));
   std::printf("  first sample after the call  median %.2f ms, max %.2f ms (%zu sentences)\n",
               Median(firstSample), Max(firstSample), firstSample.size());
@@ -150,46 +151,57 @@ void BenchDecoding() {
   }
 }
 
-// Wakeups (context switches) and CPU time of every thread of this process but the calling one.
+// Wakeups (context switches) and CPU time of one thread so far.
 struct ThreadCost {
   double wakeups = 0;
   double cpuMs = 0;
 };
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream file(path);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
 
 double StatusField(const std::string& status, const std::string& field) {
   const std::size_t at = status.find(field + ":");
   return at == std::string::npos ? 0 : std::strtod(status.c_str() + at + field.size() + 1, nullptr);
 }
 
-ThreadCost OtherThreadsCost() {
+// Every thread of this process but the calling one, by thread id.
+std::map<std::string, ThreadCost> OtherThreadsCost() {
   const std::string self = std::to_string(::gettid());
-  ThreadCost cost;
+  std::map<std::string, ThreadCost> costs;
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    if (task.path().filename() == self) continue;
-    std::ifstream statusFile(task.path() / "status");
-    const std::string status{std::istreambuf_iterator<char>(statusFile),
-                             std::istreambuf_iterator<char>()};
-    cost.wakeups += StatusField(status, "voluntary_ctxt_switches") +
-                    StatusField(status, "nonvoluntary_ctxt_switches");
-    std::ifstream statFile(task.path() / "stat");
-    const std::string stat{std::istreambuf_iterator<char>(statFile),
-                           std::istreambuf_iterator<char>()};
+    const std::string id = task.path().filename();
+    if (id == self) continue;
+    const std::string status = ReadAll(task.path() / "status");
+    const std::string stat = ReadAll(task.path() / "stat");
     // User and system time are the 12th and 13th fields after the command name.
     std::istringstream fields(stat.substr(stat.rfind(')') + 2));
     std::string skipped;
     for (int i = 0; i < 11; ++i) fields >> skipped;
     double user = 0, system = 0;
     fields >> user >> system;
-    cost.cpuMs += (user + system) * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    costs[id] = {StatusField(status, "voluntary_ctxt_switches") +
+                     StatusField(status, "nonvoluntary_ctxt_switches"),
+                 (user + system) * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK))};
   }
-  return cost;
+  return costs;
 }
 
+// What the other threads cost over the span; a thread that ended in it counts what it had
+// done by the start, so it adds nothing.
 ThreadCost CostOver(Clock::duration span) {
-  const ThreadCost before = OtherThreadsCost();
+  const std::map<std::string, ThreadCost> before = OtherThreadsCost();
   std::this_thread::sleep_for(span);
-  const ThreadCost after = OtherThreadsCost();
-  return {after.wakeups - before.wakeups, after.cpuMs - before.cpuMs};
+  ThreadCost total;
+  for (const auto& [id, after] : OtherThreadsCost()) {
+    const auto found = before.find(id);
+    const ThreadCost start = found == before.end() ? ThreadCost{} : found->second;
+    total.wakeups += after.wakeups - start.wakeups;
+    total.cpuMs += after.cpuMs - start.cpuMs;
+  }
+  return total;
 }
 
 // Speaks a sentence and tells how long its first sample took to reach the device.
@@ -233,6 +245,7 @@ void BenchBetweenSentences() {
         openWakeups.push_back(open.wakeups);
         openCpu.push_back(open.cpuMs);
         while (player.DeviceOpen()) std::this_thread::sleep_for(100ms);
+        std::this_thread::sleep_for(100ms);  // closing ends SDL's threads just after
         const ThreadCost closed = CostOver(3s);
         closedWakeups.push_back(closed.wakeups);
         closedCpu.push_back(closed.cpuMs);

@@ -83,6 +83,8 @@ void AddSentenceFigures(FigureTable& table, const std::filesystem::path& clipFol
         const bool idled = sentence == sentencesPerStart;
         if (idled) {
           while (sdlPlayer.DeviceOpen()) std::this_thread::sleep_for(50ms);
+          // A learner who takes a while: the closing has ended well before.
+          std::this_thread::sleep_for(500ms);
           ::setenv("SDL_DISKAUDIOFILE", afterIdleFile.c_str(), 1);
           spokenBeforeIdle = std::move(spoken);
           spoken.clear();
