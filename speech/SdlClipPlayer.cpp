@@ -202,6 +202,9 @@ bool SdlClipPlayer::WaitUntilDecoded(std::unique_lock<std::mutex>& lock) const {
 
 bool SdlClipPlayer::WaitForDevice(std::unique_lock<std::mutex>& lock) {
   if (device_ != 0 && !DeviceLost()) return true;
+  // An opening that outlasted an earlier clip's wait is still under way: this clip is silent
+  // rather than waiting as long again.
+  if (deviceWanted_) return false;
   deviceWanted_ = true;
   changed_.notify_all();
   changed_.wait_for(lock, kOpenWait, [this] { return !deviceWanted_ || stopped_; });
