@@ -1,22 +1,21 @@
 // Prints what the clip player costs and how exactly it plays: device opening, decoding, first
-// sample latency, samples added between clips, how late PlayClip returns, memory and idle CPU.
-// Devices are SDL's disk driver (paced like a real card, what it was handed lands in a file)
-// and the dummy driver.
+// sample latency, samples added between clips, how late PlayClip returns, memory, and what the
+// device costs open and closed between sentences. Devices are SDL's disk driver (paced like a real
+// card, what it was handed lands in a file) and the dummy driver.
 #include <SDL.h>
-#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
-#include <mutex>
 #include <numeric>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +26,7 @@
 #include "speech/ClipNames.h"
 #include "speech/OpenClipPlayer.h"
 #include "speech/SdlClipPlayer.h"
+#include "speech/Sentence.h"
 
 namespace brimbel {
 namespace {
@@ -61,13 +61,6 @@ long RssKiB() {
   return 0;
 }
 
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 void BenchPlaying() {
   const std::filesystem::path deviceFile =
       std::filesystem::temp_directory_path() / "brimbel-bench-device.raw";
@@ -83,8 +76,8 @@ void BenchPlaying() {
   const Clock::time_point created = Clock::now();
   auto player = std::make_unique<SdlClipPlayer>(kClips);
   const Clock::duration factoryTime = Clock::now() - created;
-  const DeviceFigures device = player->Figures();
-  const long rssOpen = RssKiB();
+  player->Figures();
+  const long rssDecoded = RssKiB();
 
   std::vector<double> firstSample, returnLate;
   std::vector<bench::Sentence> spoken;
@@ -103,6 +96,7 @@ void BenchPlaying() {
     std::this_thread::sleep_for(300ms);  // a pause between sentences, as in the drill
   }
   const long rssPlayed = RssKiB();
+  const DeviceFigures device = player->Figures();
   player.reset();
 
   const std::vector<long> gaps = bench::GapsBetweenClips(deviceFile, kClips, spoken);
@@ -115,10 +109,11 @@ void BenchPlaying() {
               clipCount);
   std::printf("  device                       %d Hz, %d ch, period %d frames (%.1f ms)\n",
               device.rate, device.channels, device.periodFrames, periodMs);
-  std::printf("  creating the player          %.3f ms (device opens in the background)\n",
+  std::printf("  creating the player          %.3f ms (clips decode in the background)\n",
               Ms(factoryTime));
-  std::printf("  opening the device           %.2f ms\n", Ms(device.openTime));
   std::printf("  decoding the 29 clips        %.2f ms\n", Ms(device.decodeTime));
+  std::printf("  opening the device           %.2f ms (opened %d times for %zu sentences)\n",
+              Ms(device.openTime), device.openings, std::size(sentences));
   std::printf("  first sample after the call  median %.2f ms, max %.2f ms (%zu sentences)\n",
               Median(firstSample), Max(firstSample), firstSample.size());
   std::printf("  samples added between clips  total %ld, worst %ld (%zu joins; -1 = clip lost)\n",
@@ -126,8 +121,8 @@ void BenchPlaying() {
   std::printf("  return after last sample     median %.3f ms, max %.3f ms\n", Median(returnLate),
               Max(returnLate));
   std::printf("  decoded clips in memory      %.1f KiB\n", device.decodedBytes / 1024.0);
-  std::printf("  process RSS                  +%ld KiB after opening, +%ld KiB after playing\n",
-              rssOpen - rssBefore, rssPlayed - rssBefore);
+  std::printf("  process RSS                  +%ld KiB after decoding, +%ld KiB after playing\n",
+              rssDecoded - rssBefore, rssPlayed - rssBefore);
 }
 
 void BenchDecoding() {
@@ -156,69 +151,115 @@ void BenchDecoding() {
   }
 }
 
-// The two ways to hold the device between sentences. Kept open: the device thread runs on,
-// costing idle CPU; first sample within a period. Closed after each sentence: no idle cost,
-// but every sentence pays for opening the device before its first sample.
-void BenchDeviceStrategies() {
-  std::printf("Between sentences, per driver\n");
-  std::printf("  %-8s %22s %26s\n", "driver", "kept open: idle CPU", "reopened: open + 1st fill");
+// Wakeups (context switches) and CPU time of one thread so far.
+struct ThreadCost {
+  double wakeups = 0;
+  double cpuMs = 0;
+};
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream file(path);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+double StatusField(const std::string& status, const std::string& field) {
+  const std::size_t at = status.find(field + ":");
+  return at == std::string::npos ? 0 : std::strtod(status.c_str() + at + field.size() + 1, nullptr);
+}
+
+// Every thread of this process but the calling one, by thread id.
+std::map<std::string, ThreadCost> OtherThreadsCost() {
+  const std::string self = std::to_string(::gettid());
+  std::map<std::string, ThreadCost> costs;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    const std::string id = task.path().filename();
+    if (id == self) continue;
+    const std::string status = ReadAll(task.path() / "status");
+    const std::string stat = ReadAll(task.path() / "stat");
+    // User and system time are the 12th and 13th fields after the command name.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string skipped;
+    for (int i = 0; i < 11; ++i) fields >> skipped;
+    double user = 0, system = 0;
+    fields >> user >> system;
+    costs[id] = {StatusField(status, "voluntary_ctxt_switches") +
+                     StatusField(status, "nonvoluntary_ctxt_switches"),
+                 (user + system) * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK))};
+  }
+  return costs;
+}
+
+// What the other threads cost over the span; a thread that ended in it counts what it had
+// done by the start, so it adds nothing.
+ThreadCost CostOver(Clock::duration span) {
+  const std::map<std::string, ThreadCost> before = OtherThreadsCost();
+  std::this_thread::sleep_for(span);
+  ThreadCost total;
+  for (const auto& [id, after] : OtherThreadsCost()) {
+    const auto found = before.find(id);
+    const ThreadCost start = found == before.end() ? ThreadCost{} : found->second;
+    total.wakeups += after.wakeups - start.wakeups;
+    total.cpuMs += after.cpuMs - start.cpuMs;
+  }
+  return total;
+}
+
+// Speaks a sentence and tells how long its first sample took to reach the device.
+double SpeakSentence(SdlClipPlayer& player, const DrillState& sentence) {
+  bool firstClip = true;
+  double latency = -1;
+  for (std::string_view clip : SentenceClips(sentence)) {
+    player.PlayClip(clip);
+    const ClipTiming t = player.LastClipTiming();
+    if (firstClip && t.played) latency = Ms(t.firstSampleTaken - t.called);
+    firstClip = false;
+  }
+  return latency;
+}
+
+// The device is opened for a sentence and closed once the player has been idle for its idle
+// delay. A sentence after idling pays for opening the device; one soon after the last shares
+// its opening. While the device is open its thread wakes every period; once closed, nothing of
+// the player or SDL runs.
+void BenchBetweenSentences() {
+  constexpr int kRuns = 3;
+  const Clock::duration idleDelay = SdlClipPlayer::kDefaultIdleDelay;
+  const DrillState sentence{13, 7, 8, 56, kMultiplication};
+  std::printf("Between sentences: device closed after %.0f ms idle, %d runs per driver\n",
+              Ms(idleDelay), kRuns);
+  std::printf("  %-6s %28s %28s %24s %24s\n", "driver", "1st sample: after idling",
+              "1st sample: 300 ms after", "idle 1 s, device open", "idle 3 s, device closed");
   for (const char* driver : {"disk", "dummy"}) {
     ::setenv("SDL_AUDIODRIVER", driver, 1);
     ::setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
     ::unsetenv("SDL_DISKAUDIODELAY");
-
-    double idlePercent = -1;
+    std::vector<double> afterIdle, backToBack, openWakeups, openCpu, closedWakeups, closedCpu;
     {
       SdlClipPlayer player(kClips);
-      if (player.Figures().open) {
-        std::this_thread::sleep_for(200ms);
-        const double cpuStart = CpuSeconds();
-        const Clock::time_point start = Clock::now();
-        std::this_thread::sleep_for(3s);
-        idlePercent = 100 * (CpuSeconds() - cpuStart) /
-                      std::chrono::duration<double>(Clock::now() - start).count();
+      player.Figures();
+      for (int run = 0; run < kRuns; ++run) {
+        afterIdle.push_back(SpeakSentence(player, sentence));
+        std::this_thread::sleep_for(300ms);
+        backToBack.push_back(SpeakSentence(player, sentence));
+        const ThreadCost open = CostOver(1s);
+        openWakeups.push_back(open.wakeups);
+        openCpu.push_back(open.cpuMs);
+        while (player.DeviceOpen()) std::this_thread::sleep_for(100ms);
+        std::this_thread::sleep_for(100ms);  // closing ends SDL's threads just after
+        const ThreadCost closed = CostOver(3s);
+        closedWakeups.push_back(closed.wakeups);
+        closedCpu.push_back(closed.cpuMs);
       }
     }
-
-    std::vector<double> reopen;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-      for (int run = 0; run < 10; ++run) {
-        struct FirstFill {
-          std::mutex mutex;
-          std::condition_variable filled;
-          bool done = false;
-        } state;
-        SDL_AudioSpec wanted{};
-        wanted.freq = 22050;
-        wanted.format = AUDIO_S16SYS;
-        wanted.channels = 1;
-        wanted.samples = 512;
-        wanted.userdata = &state;
-        wanted.callback = [](void* user, Uint8* out, int length) {
-          auto* s = static_cast<FirstFill*>(user);
-          std::memset(out, 0, static_cast<std::size_t>(length));
-          std::lock_guard lock(s->mutex);
-          s->done = true;
-          s->filled.notify_all();
-        };
-        const Clock::time_point start = Clock::now();
-        const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-        if (id == 0) break;
-        SDL_PauseAudioDevice(id, 0);
-        {
-          std::unique_lock lock(state.mutex);
-          state.filled.wait_for(lock, 2s, [&] { return state.done; });
-        }
-        reopen.push_back(Ms(Clock::now() - start));
-        SDL_CloseAudioDevice(id);
-      }
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (afterIdle.front() < 0) {
+      std::printf("  %-6s no device\n", driver);
+      continue;
     }
-    if (idlePercent < 0) {
-      std::printf("  %-8s %22s %26s\n", driver, "no device", "-");
-    } else {
-      std::printf("  %-8s %21.2f%% %18.2f ms median\n", driver, idlePercent, Median(reopen));
-    }
+    std::printf(
+        "  %-6s %17.2f ms median %17.2f ms median %9.0f wakeups %5.1f ms CPU"
+        " %5.0f wakeups %5.1f ms CPU\n",
+        driver, Median(afterIdle), Median(backToBack), Median(openWakeups), Median(openCpu),
+        Median(closedWakeups), Median(closedCpu));
   }
 }
 
@@ -230,5 +271,5 @@ int main() {
   SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
   brimbel::BenchPlaying();
   brimbel::BenchDecoding();
-  brimbel::BenchDeviceStrategies();
+  brimbel::BenchBetweenSentences();
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "bench/DeviceOutput.h"
 #include "engine/Drill.h"
@@ -54,16 +55,20 @@ class TimedPlayer : public ClipPlayer {
 
 void AddSentenceFigures(FigureTable& table, const std::filesystem::path& clipFolder, int starts,
                         int sentencesPerStart) {
+  // SDL's disk driver starts its file anew on each opening of the device: the sentence after
+  // idling, which opens it again, goes to a file of its own.
   const std::filesystem::path deviceFile =
       std::filesystem::temp_directory_path() / "brimbel-bench-sentences.raw";
+  const std::filesystem::path afterIdleFile =
+      std::filesystem::temp_directory_path() / "brimbel-bench-after-idle.raw";
   ::setenv("SDL_AUDIODRIVER", "disk", 1);
-  ::setenv("SDL_DISKAUDIOFILE", deviceFile.c_str(), 1);
   ::unsetenv("SDL_DISKAUDIODELAY");
 
-  std::vector<double> firstAfterStart, later, returnLate, gaps;
+  std::vector<double> firstAfterStart, later, afterIdle, returnLate, gaps;
   double periodMs = 0;
   for (int start = 0; start < starts; ++start) {
-    std::vector<Sentence> spoken;
+    ::setenv("SDL_DISKAUDIOFILE", deviceFile.c_str(), 1);
+    std::vector<Sentence> spoken, spokenBeforeIdle;
     {
       SdlClipPlayer sdlPlayer(clipFolder);
       TimedPlayer player(sdlPlayer);
@@ -73,32 +78,48 @@ void AddSentenceFigures(FigureTable& table, const std::filesystem::path& clipFol
         SaySentence(state, player);
       });
       drill.ChooseKind(static_cast<std::int16_t>(start % 4));
-      for (int sentence = 0; sentence < sentencesPerStart; ++sentence) {
+      // The last sentence waits until the idle player has closed the device.
+      for (int sentence = 0; sentence <= sentencesPerStart; ++sentence) {
+        const bool idled = sentence == sentencesPerStart;
+        if (idled) {
+          while (sdlPlayer.DeviceOpen()) std::this_thread::sleep_for(50ms);
+          // A learner who takes a while: the closing has ended well before.
+          std::this_thread::sleep_for(500ms);
+          ::setenv("SDL_DISKAUDIOFILE", afterIdleFile.c_str(), 1);
+          spokenBeforeIdle = std::move(spoken);
+          spoken.clear();
+        }
         view.answer = DecimalText(drill.state().rightanswer);
         player.timings.clear();
         const Clock::time_point checked = Clock::now();
         drill.CheckAnswer();
         if (player.timings.empty() || !player.timings.front().played) continue;
         const double latency = Ms(player.timings.front().firstSampleTaken - checked);
-        (sentence == 0 ? firstAfterStart : later).push_back(latency);
+        (idled ? afterIdle : sentence == 0 ? firstAfterStart : later).push_back(latency);
         for (const ClipTiming& timing : player.timings) {
           if (timing.played) returnLate.push_back(Ms(timing.returned - timing.lastSampleTaken));
         }
-        std::this_thread::sleep_for(300ms);
+        if (!idled) std::this_thread::sleep_for(300ms);
       }
       const DeviceFigures device = sdlPlayer.Figures();
       periodMs = 1000.0 * device.periodFrames / device.rate;
     }
-    for (long gap : GapsBetweenClips(deviceFile, clipFolder, spoken)) {
-      gaps.push_back(static_cast<double>(gap));
+    for (const auto& [file, sentences] :
+         {std::pair{deviceFile, spokenBeforeIdle}, std::pair{afterIdleFile, spoken}}) {
+      for (long gap : GapsBetweenClips(file, clipFolder, sentences)) {
+        gaps.push_back(static_cast<double>(gap));
+      }
     }
   }
   std::filesystem::remove(deviceFile);
+  std::filesystem::remove(afterIdleFile);
 
   const std::string period = "one device period";
   table.Add({"sound: CheckAnswer to first sample, first sentence", "ms", firstAfterStart, period,
              periodMs});
   table.Add({"sound: CheckAnswer to first sample, later sentences", "ms", later, period, periodMs});
+  table.Add(
+      {"sound: CheckAnswer to first sample, after idling", "ms", afterIdle, period, periodMs});
   table.Add({"sound: samples between clips (-1: clip lost)", "samples", gaps});
   table.Add(
       {"sound: PlayClip return after the clip's last sample", "ms", returnLate, period, periodMs});

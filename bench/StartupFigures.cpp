@@ -65,7 +65,7 @@ void MeasureIdle(XWatcher& watcher, const std::string& program, bool showAProble
 void AddStartupFigures(FigureTable& table, const std::string& program,
                        const std::string& bareWindow, int startRuns, int idleRuns) {
   // Where there is no sound card, SDL's dummy device stands in, running at a card's pace, so the
-  // idle figures include what an open device costs.
+  // idle figures would show a device left open.
   ::setenv("SDL_AUDIODRIVER", "dummy", 0);
   XWatcher watcher;
   Runs ours, bare;

@@ -203,6 +203,10 @@ TEST(LongRunTest, ThousandsOfRightAnswersKeepMemorySteadyAndEverySampleInTheOutp
   ASSERT_EQ(::mkfifo(output.c_str(), 0600), 0);
   const int readEnd = ::open(output.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(readEnd, 0);
+  // The player opens the device with the first sentence, after the reader starts: a write end
+  // of the test's own keeps the reader from taking the empty pipe for the end of the output.
+  const int heldWriteEnd = ::open(output.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(heldWriteEnd, 0);
   testing::UseDiskDevice(output, 0);
   // The driver still sleeps for no time between periods, which the kernel rounds up to the
   // thread's timer slack (50 us unless told); the device's thread, started later, inherits this.
@@ -215,7 +219,6 @@ TEST(LongRunTest, ThousandsOfRightAnswersKeepMemorySteadyAndEverySampleInTheOutp
   {
     SdlClipPlayer player(kShippedClips);
     const DeviceFigures device = player.Figures();
-    ASSERT_TRUE(device.open);
     ASSERT_EQ(device.rate, 22050);
     ASSERT_EQ(device.channels, 1);
     ASSERT_EQ(device.format, AUDIO_S16SYS);
@@ -251,6 +254,7 @@ TEST(LongRunTest, ThousandsOfRightAnswersKeepMemorySteadyAndEverySampleInTheOutp
               << " then " << ResidentSize() << "\n";
     EXPECT_LE(atTheEnd, warmedUp + kMemoryMargin);
   }
+  ::close(heldWriteEnd);
   reader.join();
   ::close(readEnd);
 

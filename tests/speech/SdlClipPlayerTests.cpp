@@ -46,12 +46,12 @@ class SdlClipPlayerTest : public ::testing::Test {
   std::filesystem::path ClipFolder() const { return folder_.path() / "clips"; }
 
   // Clips that will be played through the disk device, at a fast pace.
-  std::unique_ptr<SdlClipPlayer> DiskPlayer(const std::filesystem::path& clipFolder,
-                                            int delayMs = 2) {
+  std::unique_ptr<SdlClipPlayer> DiskPlayer(
+      const std::filesystem::path& clipFolder, int delayMs = 2,
+      std::chrono::milliseconds idleDelay = SdlClipPlayer::kDefaultIdleDelay) {
     testing::UseDiskDevice(DeviceOutput(), delayMs);
-    auto player = std::make_unique<SdlClipPlayer>(clipFolder);
+    auto player = std::make_unique<SdlClipPlayer>(clipFolder, idleDelay);
     const DeviceFigures device = player->Figures();
-    EXPECT_TRUE(device.open);
     EXPECT_EQ(device.rate, 22050);
     EXPECT_EQ(device.channels, 1);
     EXPECT_EQ(device.format, AUDIO_S16SYS);
@@ -79,9 +79,34 @@ TEST_F(SdlClipPlayerTest, SentencesReachTheDeviceSampleForSampleWithoutGaps) {
         allClips.push_back(clip);
       }
     }
+    EXPECT_EQ(player->Figures().openings, 1);
   }
   const Samples played = Audible(ReadRawSamples(DeviceOutput()));
   const Samples expected = Audible(Concatenated(allClips));
+  ASSERT_EQ(played.size(), expected.size());
+  EXPECT_TRUE(played == expected);
+}
+
+TEST_F(SdlClipPlayerTest, TheDeviceClosesWhenIdleAndReopensForTheNextSentence) {
+  const DrillState first{13, 7, 8, 56, kMultiplication};
+  const DrillState second{13, 17, 58, 75, kAddition};
+  {
+    const std::unique_ptr<SdlClipPlayer> player = DiskPlayer(kShippedClips, 2, 200ms);
+    EXPECT_FALSE(player->DeviceOpen());
+    SaySentence(first, *player);
+    EXPECT_TRUE(player->DeviceOpen());
+    const Clock::time_point idleFrom = Clock::now();
+    while (player->DeviceOpen() && Clock::now() - idleFrom < kPromptly) {
+      std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_FALSE(player->DeviceOpen());
+    SaySentence(second, *player);
+    EXPECT_TRUE(player->LastClipTiming().played);
+    EXPECT_EQ(player->Figures().openings, 2);
+  }
+  // The disk driver starts its file anew on every opening: it holds the second sentence only.
+  const Samples played = Audible(ReadRawSamples(DeviceOutput()));
+  const Samples expected = Audible(Concatenated(SentenceClips(second)));
   ASSERT_EQ(played.size(), expected.size());
   EXPECT_TRUE(played == expected);
 }
@@ -232,13 +257,15 @@ TEST(SdlClipPlayerDeviceTest, WithoutADeviceASentenceReturnsAtOnce) {
   const Clock::time_point start = Clock::now();
   SaySentence({13, 100, 99, 199, kAddition}, player);
   EXPECT_LT(Clock::now() - start, kPromptly);
-  EXPECT_FALSE(player.Figures().open);
+  EXPECT_FALSE(player.DeviceOpen());
+  EXPECT_EQ(player.Figures().openings, 0);
 }
 
 TEST(SdlClipPlayerDeviceTest, AStalledDeviceReturnsByTheClipsDeadline) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
   SdlClipPlayer player(kShippedClips);
-  ASSERT_TRUE(player.Figures().open);
+  player.PlayClip("7.wav");
+  ASSERT_TRUE(player.DeviceOpen());
   // The player's device is the only one open, and SDL numbers opened devices from 2.
   for (SDL_AudioDeviceID id = 2; id < 16; ++id) SDL_PauseAudioDevice(id, 1);
   const Clock::time_point start = Clock::now();
@@ -253,12 +280,13 @@ TEST(SdlClipPlayerDeviceTest, ALostDeviceIsSilentAndReturnsPromptly) {
   ::setenv("SDL_DISKAUDIOFILE", "/dev/full", 1);
   ::setenv("SDL_DISKAUDIODELAY", "2", 1);
   SdlClipPlayer player(kShippedClips);
-  ASSERT_TRUE(player.Figures().open);
-  std::this_thread::sleep_for(50ms);
-  const Clock::time_point start = Clock::now();
-  player.PlayClip("multiplied by.wav");
-  EXPECT_LT(Clock::now() - start, kPromptly);
-  EXPECT_FALSE(player.LastClipTiming().played);
+  // The second clip finds the first one's device lost and opens another, lost as soon.
+  for (std::string_view clip : {"multiplied by.wav", "8.wav"}) {
+    const Clock::time_point start = Clock::now();
+    player.PlayClip(clip);
+    EXPECT_LT(Clock::now() - start, kPromptly) << clip;
+    EXPECT_FALSE(player.LastClipTiming().played) << clip;
+  }
 }
 
 TEST_F(SdlClipPlayerTest, StopEndsTheClipAtOnceAndSilencesLaterOnes) {
