@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "bench/AnsweringView.h"
 #include "engine/Drill.h"
 #include "speech/ClipNames.h"
 
@@ -10,19 +11,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kSpan = std::chrono::milliseconds(300);
-
-// A window that shows nothing, so that only the drill's own work is timed.
-class BlankView : public DrillView {
- public:
-  void SetCaption(Control, std::string_view) override {}
-  void SetAnswerText(std::string_view) override {}
-  std::string GetAnswerText() const override { return {}; }
-  void SetEnabled(Control, bool) override {}
-  void SelectAnswerText(int, int) override {}
-  void FocusAnswer() override {}
-  void MoveControl(Control, int, int, int, int) override {}
-  void SetVisible(Control, bool) override {}
-};
 
 // Calls work over and over for a while and returns how many calls a second that made.
 template <typename Work>
@@ -43,7 +31,7 @@ volatile int sink = 0;
 
 void AddDrillFigures(FigureTable& table, int runs) {
   std::vector<double> problems, dice, numbers;
-  BlankView view;
+  AnsweringView view;
   Drill drill(view, [](const DrillState&) {});
   ProblemRandom random;
   for (int run = 0; run < runs; ++run) {

@@ -6,6 +6,7 @@
 #include <thread>
 #include <utility>
 
+#include "bench/AnsweringView.h"
 #include "bench/DeviceOutput.h"
 #include "engine/Drill.h"
 #include "speech/ClipNames.h"
@@ -19,21 +20,6 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// A window whose learner always types the right answer.
-class RightAnswerView : public DrillView {
- public:
-  void SetCaption(Control, std::string_view) override {}
-  void SetAnswerText(std::string_view text) override { answer = std::string(text); }
-  std::string GetAnswerText() const override { return answer; }
-  void SetEnabled(Control, bool) override {}
-  void SelectAnswerText(int, int) override {}
-  void FocusAnswer() override {}
-  void MoveControl(Control, int, int, int, int) override {}
-  void SetVisible(Control, bool) override {}
-
-  std::string answer;
-};
 
 // Passes clips on to the SDL player and keeps the timing of each.
 class TimedPlayer : public ClipPlayer {
@@ -72,7 +58,7 @@ void AddSentenceFigures(FigureTable& table, const std::filesystem::path& clipFol
     {
       SdlClipPlayer sdlPlayer(clipFolder);
       TimedPlayer player(sdlPlayer);
-      RightAnswerView view;
+      AnsweringView view;
       Drill drill(view, [&](const DrillState& state) {
         spoken.push_back(SentenceClips(state));
         SaySentence(state, player);
