@@ -18,6 +18,8 @@ class AnsweringView : public DrillView {
   void FocusAnswer() override {}
   void MoveControl(Control, int, int, int, int) override {}
   void SetVisible(Control, bool) override {}
+  void ProblemShown(const DrillState&) override {}
+  void AnswerRejected() override {}
 
   std::string answer;
 };

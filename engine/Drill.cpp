@@ -49,6 +49,7 @@ void Drill::ChooseKind(std::int16_t kind) {
   }
 
   state_.mathkind = kind;
+  if (kind >= kAddition && kind <= kDivision) view_.ProblemShown(state_);
   view_.FocusAnswer();
 }
 
@@ -60,6 +61,7 @@ void Drill::ChooseTable(std::int16_t table) {
 void Drill::CheckAnswer() {
   const std::string typed = view_.GetAnswerText();
   if (typed != DecimalText(state_.rightanswer)) {
+    view_.AnswerRejected();
     view_.FocusAnswer();
     view_.SelectAnswerText(0, CharacterCount(typed));
     view_.FocusAnswer();

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/DrillState.h"
+
 namespace brimbel {
 
 // The window's controls that the drill and the layouts touch.
@@ -41,6 +43,13 @@ class DrillView {
   virtual void FocusAnswer() = 0;
   virtual void MoveControl(Control control, int left, int top, int width, int height) = 0;
   virtual void SetVisible(Control control, bool visible) = 0;
+
+  // What the window may say besides its controls, for instance to a screen reader, which cannot
+  // tell a new problem or a rejected answer from the captions alone.
+  // A new problem is on show; called before the focus moves to the answer box.
+  virtual void ProblemShown(const DrillState& problem) = 0;
+  // The typed answer was wrong; called before it is selected for typing over.
+  virtual void AnswerRejected() = 0;
 };
 
 }  // namespace brimbel

@@ -12,6 +12,7 @@
 
 #include "window/AnswerBox.h"
 #include "window/Layouts.h"
+#include "window/OptionChoice.h"
 #include "window/Twips.h"
 #include "window/icons/brimbel-16.xpm"
 #include "window/icons/brimbel-32.xpm"
@@ -61,6 +62,8 @@ Form1::Form1(ClipPlayer& player, ProblemRandom random)
   controls_.bottom->setAccessibleName(ProblemLabelAccessibleName(bottom, "?"));
   // No table can be picked before there is a problem to pick it for.
   for (int table = 1; table <= kTableCount; ++table) view_.SetEnabled(tableoption(table), false);
+  // The operation is the first thing to choose; the focus waits there when the window opens.
+  controls_.Kom[kAddition]->setFocus(Qt::OtherFocusReason);
   WireEvents();
 }
 
@@ -69,23 +72,30 @@ void Form1::BuildMenu() {
   mnuMath->setObjectName("mnuMath");
   QAction* mnuMathQuit = mnuMath->addAction("&Quit");
   mnuMathQuit->setObjectName("mnuMathQuit");
+  mnuMathQuit->setShortcut(QKeySequence::Quit);
   mnuMathQuit_ = mnuMathQuit;
 }
 
 // Every event of the window and the action it runs.
 void Form1::WireEvents() {
   for (std::int16_t kind = 0; kind < 4; ++kind) {
-    connect(controls_.Kom[kind], &QRadioButton::clicked, this,
-            [this, kind] { drill_.ChooseKind(kind); });
+    RunWhenChosen(controls_.Kom[kind], this, [this, kind] { drill_.ChooseKind(kind); });
   }
   for (std::int16_t table = 1; table <= kTableCount; ++table) {
-    connect(controls_.tableoption[table], &QRadioButton::clicked, this,
-            [this, table] { drill_.ChooseTable(table); });
+    RunWhenChosen(controls_.tableoption[table], this,
+                  [this, table] { drill_.ChooseTable(table); });
   }
   connect(controls_.Command1, &QPushButton::clicked, this, [this] { drill_.CheckAnswer(); });
   connect(controls_.Answer, &AnswerBox::EnterPressed, this, [this] { drill_.CheckAnswer(); });
-  connect(controls_.UpDown, &QRadioButton::clicked, this, [this] { SetLayoutUpDown(view_); });
-  connect(controls_.sideways, &QRadioButton::clicked, this, [this] { SetLayoutSentence(view_); });
+  // The problem is told before the layout moves the focus, so that the focus brings it along.
+  RunWhenChosen(controls_.UpDown, this, [this] {
+    view_.RetellProblem();
+    SetLayoutUpDown(view_);
+  });
+  RunWhenChosen(controls_.sideways, this, [this] {
+    view_.RetellProblem();
+    SetLayoutSentence(view_);
+  });
   // Quit closes the window, and closing it, from the menu or the title bar, runs QuitProgram.
   connect(mnuMathQuit_, &QAction::triggered, this, &QWidget::close);
 }

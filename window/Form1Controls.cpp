@@ -97,9 +97,10 @@ Form1Controls BuildForm1Controls(QWidget* clientArea) {
   c.Label1->setAlignment(Qt::AlignCenter);
   c.Label1->setWordWrap(true);
 
+  // Made in the order the problem is read, which is the order a screen reader lists them in.
   c.first = MakeLabel(clientArea, "first", "?", TwipsRect(6720, 0, 1095, 495), 20.25);
-  c.bottom = MakeLabel(clientArea, "bottom", "?", TwipsRect(6720, 720, 1095, 495), 20.25);
   c.sign = MakeLabel(clientArea, "sign", "?", TwipsRect(6120, 720, 375, 570), 20.25);
+  c.bottom = MakeLabel(clientArea, "bottom", "?", TwipsRect(6720, 720, 1095, 495), 20.25);
 
   c.sideways =
       MakeOption(clientArea, "sideways", "Number Sentence", TwipsRect(2280, 1560, 2655, 345));
@@ -134,12 +135,16 @@ Form1Controls BuildForm1Controls(QWidget* clientArea) {
     answerPalette.setColor(group, QPalette::Text, answerPalette.color(group, QPalette::ButtonText));
   }
   c.Answer->setPalette(answerPalette);
+  // The problem labels label the answer box: screen readers find them from it.
+  for (QLabel* label : {c.first, c.sign, c.bottom}) label->setBuddy(c.Answer);
 
   c.Command1 = new QPushButton("OK!", clientArea);
   c.Command1->setObjectName("Command1");
   c.Command1->setGeometry(TwipsRect(2400, 2520, 6975, 2295));
   c.Command1->setFont(ArialBold(72));
   c.Command1->setEnabled(false);
+  // Enter presses it when it has the focus, as Space does.
+  c.Command1->setAutoDefault(true);
 
   c.Frame1 = MakeFrame(clientArea, "Frame1", "Times table", TwipsRect(0, 3000, 2175, 1935));
   for (int table = 1; table <= kTableCount; ++table) {

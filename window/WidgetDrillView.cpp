@@ -1,10 +1,12 @@
 #include "window/WidgetDrillView.h"
 
+#include <QAccessible>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "speech/ProblemWords.h"
 #include "window/AnswerBox.h"
 #include "window/Twips.h"
 
@@ -56,6 +58,30 @@ void WidgetDrillView::MoveControl(Control control, int left, int top, int width,
 
 void WidgetDrillView::SetVisible(Control control, bool visible) {
   Widget(control)->setVisible(visible);
+}
+
+void WidgetDrillView::ProblemShown(const DrillState& problem) {
+  problemWords_ = QString::fromStdString(ProblemWords(problem));
+  DescribeAnswerBox(problemWords_);
+}
+
+void WidgetDrillView::AnswerRejected() { DescribeAnswerBox("Not yet: " + problemWords_); }
+
+void WidgetDrillView::RetellProblem() {
+  if (!problemWords_.isEmpty()) DescribeAnswerBox(problemWords_);
+}
+
+// A screen reader reads the new description when the box has the focus, or with the box when
+// the focus moves there; the same description again, as after a second wrong answer in a row,
+// must be announced too.
+void WidgetDrillView::DescribeAnswerBox(const QString& description) {
+  AnswerBox* box = controls_.Answer;
+  if (box->accessibleDescription() != description) {
+    box->setAccessibleDescription(description);  // which announces the change itself
+    return;
+  }
+  QAccessibleEvent again(box, QAccessible::DescriptionChanged);
+  QAccessible::updateAccessibility(&again);
 }
 
 QWidget* WidgetDrillView::Widget(Control control) const {

@@ -7,8 +7,9 @@
 
 namespace brimbel {
 
-// The drill's view of the window, carried out on the real controls. It also keeps the problem
-// labels' accessible names in step with what they show, so a screen reader reads the problem.
+// The drill's view of the window, carried out on the real controls. It also tells a screen reader
+// the problem: the labels' accessible names follow their captions, and the answer box, which
+// holds the focus while a problem is worked, describes the whole problem in words.
 class WidgetDrillView : public DrillView {
  public:
   explicit WidgetDrillView(const Form1Controls& controls) : controls_(controls) {}
@@ -21,11 +22,18 @@ class WidgetDrillView : public DrillView {
   void FocusAnswer() override;
   void MoveControl(Control control, int left, int top, int width, int height) override;
   void SetVisible(Control control, bool visible) override;
+  void ProblemShown(const DrillState& problem) override;
+  void AnswerRejected() override;
+
+  // Tells the problem on show again, as after a change of layout; nothing before the first one.
+  void RetellProblem();
 
  private:
   QWidget* Widget(Control control) const;
+  void DescribeAnswerBox(const QString& description);
 
   const Form1Controls& controls_;
+  QString problemWords_;
 };
 
 // What a screen reader says for a problem label showing `caption`.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -202,6 +203,8 @@ TEST(ProblemTest, ADivisionProblemIsShownInOrder) {
   expected.push_back("SetCaption sign /");
   expected.push_back("SetCaption first " + DecimalText(s.firstnumber * s.bottomnumber));
   expected.push_back("SetCaption bottom " + DecimalText(s.bottomnumber));
+  expected.push_back("ProblemShown " + DecimalText(s.firstnumber * s.bottomnumber) + " / " +
+                     DecimalText(s.bottomnumber));
   expected.push_back("FocusAnswer");
   EXPECT_EQ(f.view.calls, expected);
 }
@@ -220,7 +223,10 @@ TEST(ProblemTest, AnUnknownKindDrawsNothing) {
   DrillFixture f;
   f.drill.ChooseKind(kAddition);
   const DrillState before = f.drill.state();
+  f.view.calls.clear();
   f.drill.ChooseKind(9);
+  EXPECT_TRUE(std::ranges::none_of(
+      f.view.calls, [](const std::string& call) { return call.starts_with("ProblemShown"); }));
   EXPECT_EQ(f.drill.state().firstnumber, before.firstnumber);
   EXPECT_EQ(f.drill.state().bottomnumber, before.bottomnumber);
   EXPECT_EQ(f.drill.state().mathkind, 9);

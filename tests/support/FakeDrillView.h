@@ -40,9 +40,18 @@ class FakeDrillView : public DrillView {
     Log("SetVisible " + Name(control) + (visible ? " on" : " off"));
   }
 
+  void ProblemShown(const DrillState& problem) override { Log(ProblemShownCall(problem)); }
+  void AnswerRejected() override { Log("AnswerRejected"); }
+
   std::string Caption(Control label) const { return Lookup(captions, label, std::string("?")); }
   bool Enabled(Control control) const { return Lookup(enabled, control, false); }
   bool Visible(Control control) const { return Lookup(visible, control, true); }
+
+  // How the log writes the call that shows this problem.
+  static std::string ProblemShownCall(const DrillState& problem) {
+    return "ProblemShown " + DecimalText(ShownFirstNumber(problem)) + " " +
+           std::string(SignGlyph(problem.mathkind)) + " " + DecimalText(problem.bottomnumber);
+  }
 
   static std::string Name(Control control) {
     static const char* const names[] = {"first",    "sign",        "bottom",    "Answer",

@@ -190,10 +190,13 @@ TEST(KeyboardTest, AWholeDrillWithTheKeyboardAlone) {
     QTest::keyClick(QApplication::focusWidget(), key);
     return QApplication::focusWidget();
   };
-  ASSERT_EQ(QApplication::focusWidget(), window.Find("sideways"));
+  ASSERT_EQ(QApplication::focusWidget(), window.Kom(kAddition));
 
-  EXPECT_EQ(press(Qt::Key_Tab), window.Kom(kDivision));
-  EXPECT_EQ(press(Qt::Key_Up), window.Kom(kMultiplication));
+  EXPECT_EQ(press(Qt::Key_Tab), window.Find("sideways"));
+  EXPECT_EQ(press(Qt::Key_Tab), window.Kom(kAddition));
+  EXPECT_EQ(press(Qt::Key_Down), window.Kom(kSubtraction));
+  EXPECT_EQ(press(Qt::Key_Down), window.Kom(kMultiplication));
+  EXPECT_FALSE(window.Kom(kMultiplication)->isChecked());
   EXPECT_EQ(press(Qt::Key_Space), window.Answer());
   EXPECT_TRUE(window.Kom(kMultiplication)->isChecked());
   EXPECT_EQ(press(Qt::Key_Tab), window.Find("Command1"));

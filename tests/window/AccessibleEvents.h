@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QAccessible>
+#include <QString>
+#include <vector>
+
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+namespace brimbel::testing {
+
+// Switches Qt's accessibility on, as a screen reader does when it starts, and records every
+// accessibility event while it lives, with the description its object had at that moment. Qt
+// sends no events while no reader is there, and no public call pretends one is: Qt's own tests
+// switch the platform's accessibility on the same way.
+class AccessibleEvents {
+ public:
+  struct Event {
+    QObject* object;
+    QAccessible::Event type;
+    QString description;
+  };
+
+  AccessibleEvents() {
+    current_ = this;
+    QAccessible::installUpdateHandler(&Record);
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+  }
+  ~AccessibleEvents() {
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
+    QAccessible::installUpdateHandler(nullptr);
+    current_ = nullptr;
+  }
+  AccessibleEvents(const AccessibleEvents&) = delete;
+  AccessibleEvents& operator=(const AccessibleEvents&) = delete;
+
+  // The descriptions of `object` sent with events of this type, oldest first.
+  std::vector<QString> Descriptions(QObject* object, QAccessible::Event type) const {
+    std::vector<QString> descriptions;
+    for (const Event& event : events) {
+      if (event.object == object && event.type == type) descriptions.push_back(event.description);
+    }
+    return descriptions;
+  }
+
+  std::vector<Event> events;
+
+ private:
+  static void Record(QAccessibleEvent* event) {
+    QAccessibleInterface* accessible = event->accessibleInterface();
+    current_->events.push_back({event->object(), event->type(),
+                                accessible != nullptr ? accessible->text(QAccessible::Description)
+                                                      : QString()});
+  }
+
+  static inline AccessibleEvents* current_ = nullptr;
+};
+
+}  // namespace brimbel::testing

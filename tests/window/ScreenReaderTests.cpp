@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <functional>
+#include <map>
+
+#include "support/RecordingClipPlayer.h"
+#include "window/AccessibleEvents.h"
+#include "window/Form1Fixture.h"
+
+namespace brimbel::testing {
+namespace {
+
+// The same dice every run, so two windows driven alike show the same problems.
+ProblemRandom FixedDice() {
+  return ProblemRandom([] { return std::uint64_t{20261214}; });
+}
+
+// The problem on show as the spoken sentence says it, read off the labels.
+QString WordsOnShow(ShownForm1& window) {
+  const std::map<QString, QString> spokenSign = {
+      {"+", "plus"}, {"-", "minus"}, {"x", "multiplied by"}, {"/", "divided by"}};
+  return window.Caption("first") + " " + spokenSign.at(window.Caption("sign")) + " " +
+         window.Caption("bottom");
+}
+
+void TypeAndSubmit(ShownForm1& window, const QString& typed) {
+  QTest::keyClicks(window.Answer(), typed);
+  QTest::keyClick(window.Answer(), Qt::Key_Return);
+}
+
+struct DescriptionCase {
+  const char* name;
+  void (*setUp)(ShownForm1&);
+  void (*act)(ShownForm1&);
+  const char* before;  // what comes before the problem's words
+
+  friend void PrintTo(const DescriptionCase& c, std::ostream* os) { *os << c.name; }
+};
+
+void Nothing(ShownForm1&) {}
+void ChooseSubtraction(ShownForm1& window) { window.Click(window.Kom(kSubtraction)); }
+void AnswerWrong(ShownForm1& window) {
+  ChooseSubtraction(window);
+  TypeAndSubmit(window, "999");
+}
+
+const DescriptionCase kDescriptions[] = {
+    {"OperationChosen", Nothing, ChooseSubtraction, ""},
+    {"DivisionSaysTheDividend", Nothing,
+     [](ShownForm1& w) { w.Click(w.Kom(kDivision)); }, ""},
+    {"TableChosen", [](ShownForm1& w) { w.Click(w.Kom(kMultiplication)); },
+     [](ShownForm1& w) { w.Click(w.TableOption(7)); }, ""},
+    {"WrongAnswerByEnter", ChooseSubtraction,
+     [](ShownForm1& w) { TypeAndSubmit(w, "999"); }, "Not yet: "},
+    {"WrongAnswerByOk", ChooseSubtraction,
+     [](ShownForm1& w) {
+       QTest::keyClicks(w.Answer(), "999");
+       w.Click(w.Find("Command1"));
+     },
+     "Not yet: "},
+    {"SecondWrongAnswer", AnswerWrong,
+     [](ShownForm1& w) { QTest::keyClick(w.Answer(), Qt::Key_Return); }, "Not yet: "},
+    {"RightAnswerAfterAWrongOne", AnswerWrong,
+     [](ShownForm1& w) { TypeAndSubmit(w, w.RightAnswerText()); }, ""},
+    {"LayoutSwitched", ChooseSubtraction,
+     [](ShownForm1& w) { w.Click(w.Find("sideways")); }, ""},
+    {"LayoutSwitchedAfterAWrongAnswer", AnswerWrong,
+     [](ShownForm1& w) { w.Click(w.Find("sideways")); }, ""},
+    {"LayoutSwitchedBack", [](ShownForm1& w) {
+       ChooseSubtraction(w);
+       w.Click(w.Find("sideways"));
+     },
+     [](ShownForm1& w) { w.Click(w.Find("UpDown")); }, ""},
+};
+
+class DescriptionTest : public ::testing::TestWithParam<DescriptionCase> {};
+
+// Each step tells the reader once, whether or not the description itself changed.
+TEST_P(DescriptionTest, TheAnswerBoxTellsTheProblemOnce) {
+  const DescriptionCase& c = GetParam();
+  RecordingClipPlayer player;
+  ShownForm1 window(player, FixedDice());
+  AccessibleEvents events;
+  c.setUp(window);
+  events.events.clear();
+
+  c.act(window);
+
+  const QString expected = c.before + WordsOnShow(window);
+  EXPECT_EQ(window.Answer()->accessibleDescription(), expected);
+  EXPECT_EQ(events.Descriptions(window.Answer(), QAccessible::DescriptionChanged),
+            std::vector<QString>{expected});
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, DescriptionTest, ::testing::ValuesIn(kDescriptions),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DescriptionTest, NothingIsToldBeforeTheFirstProblem) {
+  RecordingClipPlayer player;
+  ShownForm1 window(player);
+  AccessibleEvents events;
+
+  window.Click(window.Find("sideways"));
+  window.Click(window.Find("UpDown"));
+
+  EXPECT_TRUE(window.Answer()->accessibleDescription().isEmpty());
+  EXPECT_TRUE(events.Descriptions(window.Answer(), QAccessible::DescriptionChanged).empty());
+}
+
+// When the focus comes into the answer box, the reader reads the box and its description, which
+// must already be the new problem's.
+TEST(DescriptionTest, TheFocusArrivesWithTheNewProblem) {
+  RecordingClipPlayer player;
+  ShownForm1 window(player, FixedDice());
+  AccessibleEvents events;
+
+  QTest::keyClick(window.Kom(kAddition), Qt::Key_Space);
+
+  ASSERT_TRUE(window.Answer()->hasFocus());
+  EXPECT_EQ(events.Descriptions(window.Answer(), QAccessible::Focus),
+            std::vector<QString>{WordsOnShow(window)});
+}
+
+TEST(RelationTest, TheProblemLabelsLabelTheAnswerBox) {
+  RecordingClipPlayer player;
+  ShownForm1 window(player);
+  QAccessibleInterface* answer = QAccessible::queryAccessibleInterface(window.Answer());
+
+  std::vector<QObject*> labels;
+  for (const auto& [label, relation] : answer->relations(QAccessible::Label)) {
+    labels.push_back(label->object());
+  }
+
+  EXPECT_EQ(labels, (std::vector<QObject*>{window.Find("first"), window.Find("sign"),
+                                           window.Find("bottom")}));
+  EXPECT_EQ(answer->text(QAccessible::Name), "Answer");
+}
+
+// What a learner's choice leaves behind, to compare two ways of making it.
+struct Outcome {
+  DrillState state;
+  QStringList captions;
+  QString answerText;
+  QRect answerGeometry;
+  std::vector<std::string> played;
+
+  friend bool operator==(const Outcome&, const Outcome&) = default;
+  friend void PrintTo(const Outcome& o, std::ostream* os) {
+    *os << o.captions.join(" ").toStdString() << ", answer \"" << o.answerText.toStdString()
+        << "\" at " << o.answerGeometry.x() << "," << o.answerGeometry.y() << ", "
+        << o.played.size() << " clips";
+  }
+};
+
+// Also says where the focus ended.
+Outcome Drive(void (*setUp)(ShownForm1&), const std::function<void(ShownForm1&)>& act,
+              QString& focus) {
+  RecordingClipPlayer player;
+  ShownForm1 window(player, FixedDice());
+  setUp(window);
+  act(window);
+  focus = QApplication::focusWidget()->objectName();
+  return {window.form.state(),
+          {window.Caption("first"), window.Caption("sign"), window.Caption("bottom")},
+          window.Answer()->text(),
+          window.Answer()->geometry(),
+          player.played};
+}
+
+// Runs an accessibility action as an assistive tool does, and waits until a button it presses
+// has come up again, which Qt animates.
+void DoAction(QWidget* widget, const QString& action) {
+  QAccessibleActionInterface* actions =
+      QAccessible::queryAccessibleInterface(widget)->actionInterface();
+  ASSERT_NE(actions, nullptr);
+  ASSERT_TRUE(actions->actionNames().contains(action)) << actions->actionNames().join(", ").toStdString();
+  actions->doAction(action);
+  auto* button = qobject_cast<QAbstractButton*>(widget);
+  ASSERT_TRUE(QTest::qWaitFor([button] { return !button->isDown(); }));
+}
+
+struct ChoiceCase {
+  const char* name;
+  void (*setUp)(ShownForm1&);
+  const char* control;
+  void (*choose)(ShownForm1&, QWidget* control);
+  const char* focus = "Answer";  // where the focus is afterwards
+
+  friend void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+};
+
+void Toggle(ShownForm1&, QWidget* control) { DoAction(control, "Toggle"); }
+void Press(ShownForm1&, QWidget* control) { DoAction(control, "Press"); }
+void TypeRightAnswer(ShownForm1& window) {
+  window.Click(window.Kom(kMultiplication));
+  QTest::keyClicks(window.Answer(), window.RightAnswerText());
+}
+
+const ChoiceCase kChoices[] = {
+    {"AdditionToggled", Nothing, "Kom(0)", Toggle},
+    {"SubtractionToggled", Nothing, "Kom(1)", Toggle},
+    {"MultiplicationToggled", Nothing, "Kom(2)", Toggle},
+    {"DivisionToggled", Nothing, "Kom(3)", Toggle},
+    {"OperationToggledAfterAnother", ChooseSubtraction, "Kom(3)", Toggle},
+    {"TableToggled", [](ShownForm1& w) { w.Click(w.Kom(kDivision)); }, "tableoption(7)", Toggle},
+    {"LayoutToggled", ChooseSubtraction, "sideways", Toggle},
+    {"OperationByArrowKey",
+     [](ShownForm1& w) {
+       ChooseSubtraction(w);
+       QTest::keyClick(w.Answer(), Qt::Key_Backtab);
+     },
+     "Kom(2)",
+     [](ShownForm1&, QWidget*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down); },
+     "Kom(2)"},
+    {"SelectedOperationBySpace", ChooseSubtraction, "Kom(1)",
+     [](ShownForm1&, QWidget* control) {
+       control->setFocus();
+       QTest::keyClick(control, Qt::Key_Space);
+     }},
+    {"RightAnswerPressed", TypeRightAnswer, "Command1", Press},
+    {"WrongAnswerPressed",
+     [](ShownForm1& w) {
+       ChooseSubtraction(w);
+       QTest::keyClicks(w.Answer(), "999");
+     },
+     "Command1", Press},
+};
+
+class ChoiceTest : public ::testing::TestWithParam<ChoiceCase> {};
+
+// With the same dice, running the action twice or not at all would show another problem. The
+// arrow keys leave the focus in the group, as they always have, so the learner can go on.
+TEST_P(ChoiceTest, EveryWayOfChoosingRunsTheActionOnceAsAClickDoes) {
+  const ChoiceCase& c = GetParam();
+  QString focus;
+  QString focusAfterClick;
+  const Outcome chosen =
+      Drive(c.setUp, [&](ShownForm1& w) { c.choose(w, w.Find(c.control)); }, focus);
+  const Outcome clicked =
+      Drive(c.setUp, [&](ShownForm1& w) { w.Click(w.Find(c.control)); }, focusAfterClick);
+
+  EXPECT_EQ(chosen, clicked);
+  EXPECT_EQ(focus, c.focus);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ChoiceTest, ::testing::ValuesIn(kChoices),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace brimbel::testing
