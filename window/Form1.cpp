@@ -72,7 +72,11 @@ void Form1::BuildMenu() {
   mnuMath->setObjectName("mnuMath");
   QAction* mnuMathQuit = mnuMath->addAction("&Quit");
   mnuMathQuit->setObjectName("mnuMathQuit");
-  mnuMathQuit->setShortcut(QKeySequence::Quit);
+  // The platform's standard Quit key, which is Ctrl+Q on Linux desktops; Ctrl+Q also where the
+  // platform names none, as on Qt's offscreen platform.
+  QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
+  if (quitKeys.isEmpty()) quitKeys = {QKeySequence(Qt::CTRL | Qt::Key_Q)};
+  mnuMathQuit->setShortcuts(quitKeys);
   mnuMathQuit_ = mnuMathQuit;
 }
 
