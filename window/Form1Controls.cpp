@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "window/AnswerBox.h"
+#include "window/Rule.h"
 #include "window/Twips.h"
 
 namespace brimbel {
@@ -157,10 +158,8 @@ Form1Controls BuildForm1Controls(QWidget* clientArea) {
   MakeGroup(c.Frame1, std::span(c.tableoption).subspan(1));
 
   // A rule 5 pixels thick from (6480, 1440) to (8040, 1440) twips, centred on that line.
-  c.Line1 = new QFrame(clientArea);
+  c.Line1 = new Rule(clientArea);
   c.Line1->setObjectName("Line1");
-  c.Line1->setFrameShape(QFrame::HLine);
-  c.Line1->setFrameShadow(QFrame::Plain);
   c.Line1->setLineWidth(5);
   const QRect rule = TwipsRect(6480, 1440, 8040 - 6480, 0);
   c.Line1->setGeometry(rule.left(), rule.top() - 2, rule.width(), 5);

@@ -138,6 +138,19 @@ TEST(RelationTest, TheProblemLabelsLabelTheAnswerBox) {
   EXPECT_EQ(answer->text(QAccessible::Name), "Answer");
 }
 
+// The rule only draws the column sum, which the answer box already tells in words.
+TEST(RuleTest, TheRuleIsOnScreenButHiddenFromScreenReaders) {
+  RecordingClipPlayer player;
+  ShownForm1 window(player);
+  QWidget* rule = window.Find("Line1");
+  ASSERT_TRUE(rule->isVisible());
+
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(rule);
+  EXPECT_EQ(accessible->role(), QAccessible::Separator);
+  EXPECT_TRUE(accessible->state().invisible);
+  EXPECT_FALSE(QAccessible::queryAccessibleInterface(window.Find("first"))->state().invisible);
+}
+
 // What a learner's choice leaves behind, to compare two ways of making it.
 struct Outcome {
   DrillState state;

@@ -107,7 +107,7 @@ const AccessibleCase kAccessible[] = {
   {"tableoption(11)", "11's",            kOption},
   {"tableoption(12)", "12's",            kOption},
   {"tableoption(13)", "All",             kOption},
-  {"Line1",          "",                 QAccessible::Border},
+  {"Line1",          "",                 QAccessible::Separator},
 };
 // clang-format on
 
