@@ -86,8 +86,7 @@ void Form1::WireEvents() {
     RunWhenChosen(controls_.Kom[kind], this, [this, kind] { drill_.ChooseKind(kind); });
   }
   for (std::int16_t table = 1; table <= kTableCount; ++table) {
-    RunWhenChosen(controls_.tableoption[table], this,
-                  [this, table] { drill_.ChooseTable(table); });
+    RunWhenChosen(controls_.tableoption[table], this, [this, table] { drill_.ChooseTable(table); });
   }
   connect(controls_.Command1, &QPushButton::clicked, this, [this] { drill_.CheckAnswer(); });
   connect(controls_.Answer, &AnswerBox::EnterPressed, this, [this] { drill_.CheckAnswer(); });

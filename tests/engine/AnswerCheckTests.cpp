@@ -40,17 +40,17 @@ TEST_P(CheckAnswerTest, OnlyTheExactDecimalTextIsRight) {
     EXPECT_EQ(f.view.answerText, "");
     EXPECT_EQ(f.drill.state().mathkind, kind);
     EXPECT_EQ(f.view.calls.back(), "FocusAnswer");
-    EXPECT_NE(std::ranges::find(f.view.calls,
-                                testing::FakeDrillView::ProblemShownCall(f.drill.state())),
-              f.view.calls.end());
+    EXPECT_NE(
+        std::ranges::find(f.view.calls, testing::FakeDrillView::ProblemShownCall(f.drill.state())),
+        f.view.calls.end());
     EXPECT_EQ(std::ranges::find(f.view.calls, "AnswerRejected"), f.view.calls.end());
   } else {
     EXPECT_TRUE(f.spoken.empty());
     EXPECT_EQ(f.drill.state(), before);
     EXPECT_EQ(f.view.answerText, c.typed);
     const std::vector<std::string> expected = {
-        "AnswerRejected", "FocusAnswer", "SelectAnswerText 0 " + std::to_string(CharacterCount(c.typed)),
-        "FocusAnswer"};
+        "AnswerRejected", "FocusAnswer",
+        "SelectAnswerText 0 " + std::to_string(CharacterCount(c.typed)), "FocusAnswer"};
     EXPECT_EQ(f.view.calls, expected);
   }
 }

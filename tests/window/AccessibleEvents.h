@@ -49,9 +49,9 @@ class AccessibleEvents {
  private:
   static void Record(QAccessibleEvent* event) {
     QAccessibleInterface* accessible = event->accessibleInterface();
-    current_->events.push_back({event->object(), event->type(),
-                                accessible != nullptr ? accessible->text(QAccessible::Description)
-                                                      : QString()});
+    current_->events.push_back(
+        {event->object(), event->type(),
+         accessible != nullptr ? accessible->text(QAccessible::Description) : QString()});
   }
 
   static inline AccessibleEvents* current_ = nullptr;

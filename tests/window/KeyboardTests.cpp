@@ -44,7 +44,8 @@ TEST_P(OkKeyTest, EnterOnTheFocusedOkButtonPressesIt) {
 INSTANTIATE_TEST_SUITE_P(Keys, OkKeyTest,
                          ::testing::Values(OkKeyCase{"Return", Qt::Key_Return, true},
                                            OkKeyCase{"KeypadEnter", Qt::Key_Enter, true},
-                                           OkKeyCase{"ReturnOnAWrongAnswer", Qt::Key_Return, false}),
+                                           OkKeyCase{"ReturnOnAWrongAnswer", Qt::Key_Return,
+                                                     false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct QuitKeyCase {
@@ -61,9 +62,8 @@ TEST_P(QuitKeyTest, TheStandardQuitKeyEndsTheProgram) {
   ShownForm1 window(player);
   if (GetParam().problemOnShow) window.Click(window.Kom(kAddition));
 
-  QTimer::singleShot(0, [] {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
-  });
+  QTimer::singleShot(
+      0, [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier); });
   const int exitCode = RunEventLoop();
 
   EXPECT_EQ(exitCode, 0);

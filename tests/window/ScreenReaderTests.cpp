@@ -48,12 +48,11 @@ void AnswerWrong(ShownForm1& window) {
 
 const DescriptionCase kDescriptions[] = {
     {"OperationChosen", Nothing, ChooseSubtraction, ""},
-    {"DivisionSaysTheDividend", Nothing,
-     [](ShownForm1& w) { w.Click(w.Kom(kDivision)); }, ""},
+    {"DivisionSaysTheDividend", Nothing, [](ShownForm1& w) { w.Click(w.Kom(kDivision)); }, ""},
     {"TableChosen", [](ShownForm1& w) { w.Click(w.Kom(kMultiplication)); },
      [](ShownForm1& w) { w.Click(w.TableOption(7)); }, ""},
-    {"WrongAnswerByEnter", ChooseSubtraction,
-     [](ShownForm1& w) { TypeAndSubmit(w, "999"); }, "Not yet: "},
+    {"WrongAnswerByEnter", ChooseSubtraction, [](ShownForm1& w) { TypeAndSubmit(w, "999"); },
+     "Not yet: "},
     {"WrongAnswerByOk", ChooseSubtraction,
      [](ShownForm1& w) {
        QTest::keyClicks(w.Answer(), "999");
@@ -64,11 +63,11 @@ const DescriptionCase kDescriptions[] = {
      [](ShownForm1& w) { QTest::keyClick(w.Answer(), Qt::Key_Return); }, "Not yet: "},
     {"RightAnswerAfterAWrongOne", AnswerWrong,
      [](ShownForm1& w) { TypeAndSubmit(w, w.RightAnswerText()); }, ""},
-    {"LayoutSwitched", ChooseSubtraction,
-     [](ShownForm1& w) { w.Click(w.Find("sideways")); }, ""},
+    {"LayoutSwitched", ChooseSubtraction, [](ShownForm1& w) { w.Click(w.Find("sideways")); }, ""},
     {"LayoutSwitchedAfterAWrongAnswer", AnswerWrong,
      [](ShownForm1& w) { w.Click(w.Find("sideways")); }, ""},
-    {"LayoutSwitchedBack", [](ShownForm1& w) {
+    {"LayoutSwitchedBack",
+     [](ShownForm1& w) {
        ChooseSubtraction(w);
        w.Click(w.Find("sideways"));
      },
@@ -188,7 +187,8 @@ void DoAction(QWidget* widget, const QString& action) {
   QAccessibleActionInterface* actions =
       QAccessible::queryAccessibleInterface(widget)->actionInterface();
   ASSERT_NE(actions, nullptr);
-  ASSERT_TRUE(actions->actionNames().contains(action)) << actions->actionNames().join(", ").toStdString();
+  ASSERT_TRUE(actions->actionNames().contains(action))
+      << actions->actionNames().join(", ").toStdString();
   actions->doAction(action);
   auto* button = qobject_cast<QAbstractButton*>(widget);
   ASSERT_TRUE(QTest::qWaitFor([button] { return !button->isDown(); }));
@@ -249,10 +249,10 @@ TEST_P(ChoiceTest, EveryWayOfChoosingRunsTheActionOnceAsAClickDoes) {
   const ChoiceCase& c = GetParam();
   QString focus;
   QString focusAfterClick;
-  const Outcome chosen =
-      Drive(c.setUp, [&](ShownForm1& w) { c.choose(w, w.Find(c.control)); }, focus);
-  const Outcome clicked =
-      Drive(c.setUp, [&](ShownForm1& w) { w.Click(w.Find(c.control)); }, focusAfterClick);
+  const Outcome chosen = Drive(
+      c.setUp, [&](ShownForm1& w) { c.choose(w, w.Find(c.control)); }, focus);
+  const Outcome clicked = Drive(
+      c.setUp, [&](ShownForm1& w) { w.Click(w.Find(c.control)); }, focusAfterClick);
 
   EXPECT_EQ(chosen, clicked);
   EXPECT_EQ(focus, c.focus);
