@@ -44,9 +44,8 @@ class DrillView {
   virtual void MoveControl(Control control, int left, int top, int width, int height) = 0;
   virtual void SetVisible(Control control, bool visible) = 0;
 
-  // What the window may say besides its controls, for instance to a screen reader, which cannot
-  // tell a new problem or a rejected answer from the captions alone.
-  // A new problem is on show; called before the focus moves to the answer box.
+  // The next two let the window tell what the captions alone don't, for instance to a screen
+  // reader. A new problem is on show; called before the focus moves to the answer box.
   virtual void ProblemShown(const DrillState& problem) = 0;
   // The typed answer was wrong; called before it is selected for typing over.
   virtual void AnswerRejected() = 0;
