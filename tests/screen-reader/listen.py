@@ -56,6 +56,9 @@ def on_focus(event):
 
 def on_description(event):
     told.append(f'new description of "{event.source.name}": "{event.source.description}"')
+    if not isinstance(event.any_data, str):
+        # Readers such as Orca take the new text from the event and say nothing without it.
+        told.append("  (the event itself carries no text, only the object)")
 
 
 def find(root, predicate):
@@ -122,7 +125,10 @@ def give_keyboard_focus(title):
 
 RETURN = 0xFF0D
 SPACE = 0x20
-CONTROL_KEYCODE = 37  # Control_L and q on the X server's standard keymap
+TAB = 0xFF09
+DOWN = 0xFF54
+CONTROL_KEYCODE = 37  # Control_L, Shift_L and q on the X server's standard keymap
+SHIFT_KEYCODE = 50
 Q_KEYCODE = 24
 
 
@@ -160,6 +166,15 @@ def main():
     answer = find(app, lambda a: a.name == "Answer" and a.getRole() == pyatspi.ROLE_TEXT)
     problem = answer.description
 
+    step("Shift+Tab back to the operations, Down to the next one, Tab to the answer box")
+    pyatspi.Registry.generateKeyboardEvent(SHIFT_KEYCODE, None, pyatspi.KEY_PRESS)
+    key(TAB)
+    pyatspi.Registry.generateKeyboardEvent(SHIFT_KEYCODE, None, pyatspi.KEY_RELEASE)
+    key(DOWN)
+    key(TAB)
+    pump(1)
+    problem = answer.description
+
     step("999 and Enter: a wrong answer")
     type_text("999")
     key(RETURN)
@@ -167,8 +182,8 @@ def main():
     wrong = answer.description
 
     step("the right answer and Enter: spoken, then the next problem")
-    first, _, bottom = problem.split(" ", 2)[0], None, problem.rsplit(" ", 1)[1]
-    type_text(str(int(first) + int(bottom)))
+    first, bottom = int(problem.split(" ")[0]), int(problem.split(" ")[-1])
+    type_text(str(first - bottom))
     key(RETURN)
     wait_for(lambda: answer.description not in (problem, wrong), 20)
     pump(1)
@@ -185,9 +200,9 @@ def main():
     checks = [
         ("first focus on an operation", first_focus_is_option),
         ("no unnamed frame or separator showing", not {"frame", "separator"} & set(unnamed)),
-        ("the problem is described", " plus " in problem),
+        ("the problem is described", " minus " in problem),
         ("the wrong answer is told", wrong == "Not yet: " + problem),
-        ("the next problem is told", " plus " in following and not following.startswith("Not yet")),
+        ("the next problem is told", " minus " in following and not following.startswith("Not yet")),
         ("Ctrl+Q quits", quit_ok),
     ]
     print()
