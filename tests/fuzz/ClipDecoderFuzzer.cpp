@@ -1,6 +1,7 @@
 // A libFuzzer target: any bytes, taken as the content of a clip file, are decoded for each of the
 // device formats the tests use. A crash, leak, undefined behaviour, hang or runaway allocation is
-// a fault in the decoder or in the SDL code it relies on; so is a result that no device could play.
+// a fault in the decoder or in the libsndfile or SDL code it relies on; so is a result that no
+// device could play.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,11 +10,6 @@
 
 #include "speech/ClipDecoder.h"
 #include "support/DeviceFormats.h"
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  brimbel::UseStrictWavReading();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> file(data, size);
