@@ -160,7 +160,8 @@ ClipReading ReadClip(std::span<const std::uint8_t> file) {
   if (info.samplerate < kMinClipRate || info.samplerate > kMaxClipRate) {
     return Refused(std::move(clip), ClipFault::kUnsupportedRate);
   }
-  if (info.frames <= 0) return Refused(std::move(clip), ClipFault::kNoSound);
+  // Less than a millisecond says no word, and could convert to nothing at a lower device rate.
+  if (info.frames < info.samplerate / 1000) return Refused(std::move(clip), ClipFault::kNoSound);
   // Checked before anything is allocated for the samples.
   if (info.frames > static_cast<sf_count_t>(kMaxClipSeconds) * info.samplerate) {
     return Refused(std::move(clip), ClipFault::kTooLong);
