@@ -86,7 +86,8 @@ sf_count_t ReadFrames(SNDFILE* sound, int channels, std::vector<std::uint8_t>& o
   const sf_count_t chunkFrames = static_cast<sf_count_t>(kChunkSamples) / channels;
   sf_count_t done = 0;
   while (done < total) {
-    const sf_count_t got = read(sound, chunk.data(), std::min(chunkFrames, total - done));
+    const sf_count_t wanted = std::min(chunkFrames, total - done);
+    const sf_count_t got = std::min(read(sound, chunk.data(), wanted), wanted);
     if (got <= 0) break;
     std::uint8_t* target = out.data() + static_cast<std::size_t>(done) * frameBytes;
     for (std::size_t i = 0; i < static_cast<std::size_t>(got * channels); ++i) {
