@@ -21,6 +21,7 @@
 #include "speech/ClipFile.h"
 #include "speech/ClipNames.h"
 #include "support/DeviceFormats.h"
+#include "support/PlainWavHeader.h"
 #include "support/SoundFiles.h"
 
 namespace brimbel {
@@ -29,7 +30,14 @@ namespace {
 using namespace std::chrono_literals;
 using testing::DeviceFormat;
 using testing::IsSaneDecodedClip;
+using testing::kChannelsOffset;
+using testing::kDataSizeOffset;
+using testing::kDataTagOffset;
 using testing::kDeviceFormats;
+using testing::kEncodingOffset;
+using testing::kFmtSizeOffset;
+using testing::kRateOffset;
+using testing::Put32;
 using Clock = std::chrono::steady_clock;
 
 const std::filesystem::path kShippedClips = BRIMBEL_SHIPPED_CLIPS;
@@ -289,19 +297,6 @@ INSTANTIATE_TEST_SUITE_P(
         WavKind{"Gsm8kHz", "-e gsm-full-rate", "GSM 6.10", 8000, 1, 0.2}),
     [](const ::testing::TestParamInfo<WavKind>& info) { return info.param.name; });
 
-void Put32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-// A plain 16-bit mono WAV from sox has a 44-byte header: the fmt chunk's size at byte 16, its
-// encoding at 20, channels at 22, rate at 24, and the data chunk's tag at 36 and size at 40.
-constexpr std::size_t kFmtSizeOffset = 16;
-constexpr std::size_t kEncodingOffset = 20;
-constexpr std::size_t kChannelsOffset = 22;
-constexpr std::size_t kRateOffset = 24;
-constexpr std::size_t kDataTagOffset = 36;
-constexpr std::size_t kDataSizeOffset = 40;
-
 std::vector<std::uint8_t> ShortTone() { return SoxClip(8000, "-b 16", ToneSynth()); }
 
 struct RefusedFile {
@@ -335,16 +330,25 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{"CutShort", [] { return Changed([](auto& b) { b.resize(b.size() / 2); }); },
                     ClipFault::kCutShort},
         RefusedFile{"DataSizeLies",
-                    [] { return Changed([](auto& b) { Put32(b, kDataSizeOffset, 0x7fffff00); }); },
+                    [] {
+                      return Changed(
+                          [](auto& b) { Put32(b, kDataSizeOffset, 0x7fffff00); });
+                    },
                     ClipFault::kCutShort},
         RefusedFile{"FormatSizeLies",
-                    [] { return Changed([](auto& b) { Put32(b, kFmtSizeOffset, 0x7fffff00); }); },
+                    [] {
+                      return Changed(
+                          [](auto& b) { Put32(b, kFmtSizeOffset, 0x7fffff00); });
+                    },
                     ClipFault::kCutShort},
-        RefusedFile{"NoDataChunk", [] { return Changed([](auto& b) { b[kDataTagOffset] = 'x'; }); },
+        RefusedFile{"NoDataChunk",
+                    [] { return Changed([](auto& b) { b[kDataTagOffset] = 'x'; }); },
                     ClipFault::kDamagedHeader},
-        RefusedFile{"Mp3Inside", [] { return Changed([](auto& b) { b[kEncodingOffset] = 0x55; }); },
+        RefusedFile{"Mp3Inside",
+                    [] { return Changed([](auto& b) { b[kEncodingOffset] = 0x55; }); },
                     ClipFault::kUnsupportedEncoding},
-        RefusedFile{"ZeroChannels", [] { return Changed([](auto& b) { b[kChannelsOffset] = 0; }); },
+        RefusedFile{"ZeroChannels",
+                    [] { return Changed([](auto& b) { b[kChannelsOffset] = 0; }); },
                     ClipFault::kDamagedHeader},
         RefusedFile{"ThreeChannels", [] { return SoxClip(8000, "-c 3 -b 16", ToneSynth()); },
                     ClipFault::kUnsupportedChannels},
@@ -353,7 +357,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{"Rate384000", [] { return SoxClip(384000, "-b 16", ToneSynth()); },
                     ClipFault::kUnsupportedRate},
         RefusedFile{"AbsurdRate",
-                    [] { return Changed([](auto& b) { Put32(b, kRateOffset, 2000000000); }); },
+                    [] {
+                      return Changed(
+                          [](auto& b) { Put32(b, kRateOffset, 2000000000); });
+                    },
                     ClipFault::kUnsupportedRate},
         RefusedFile{"NoSamples",
                     [] {

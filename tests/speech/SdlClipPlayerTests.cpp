@@ -14,6 +14,7 @@
 #include "speech/ClipNames.h"
 #include "speech/SdlClipPlayer.h"
 #include "speech/Sentence.h"
+#include "support/PlainWavHeader.h"
 #include "support/SoundFiles.h"
 
 namespace brimbel {
@@ -21,6 +22,11 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::Audible;
+using testing::kChannelsOffset;
+using testing::kDataSizeOffset;
+using testing::kFmtSizeOffset;
+using testing::kRateOffset;
+using testing::Put32;
 using testing::ReadRawSamples;
 using testing::ReadWavSamples;
 using testing::Samples;
@@ -118,16 +124,6 @@ void WriteChangedClip(const std::filesystem::path& file,
   change(bytes);
   testing::WriteBytes(file, bytes);
 }
-
-void Put32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-// The shipped clips have the plain 44-byte header: fmt fields from byte 20, data size at 40.
-constexpr std::size_t kChannelsOffset = 22;
-constexpr std::size_t kRateOffset = 24;
-constexpr std::size_t kFmtSizeOffset = 16;
-constexpr std::size_t kDataSizeOffset = 40;
 
 struct BadClip {
   std::string name;
