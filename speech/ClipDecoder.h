@@ -36,13 +36,15 @@ struct ClipReading {
 // any sample buffer is allocated, and a file yielding fewer frames than it claims is refused.
 ClipReading ReadClip(std::span<const std::uint8_t> file);
 
-// Converts a clip that was read to the device's format with SDL's converter. SDL_AudioCVT is
-// used rather than SDL_AudioStream: flushing a stream per clip loses the last few hundred frames
-// of every resampled clip.
+// A clip in the device's format, or why it is not played.
 struct DecodedClip {
   ClipFault fault = ClipFault::kNone;
   std::vector<std::uint8_t> samples;
 };
+
+// Converts a clip that was read to the device's format with SDL's converter. SDL_AudioCVT is
+// used rather than SDL_AudioStream: flushing a stream per clip loses the last few hundred frames
+// of every resampled clip.
 DecodedClip ConvertClip(ClipReading clip, const SDL_AudioSpec& device);
 
 // A WAV file held in memory, read and converted to the device's format; no samples for
