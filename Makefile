@@ -25,12 +25,13 @@ test-sanitize: deps
 
 # The clip decoder under libFuzzer for FUZZ_SECONDS; inputs that make it fail are kept as
 # regression cases in tests/speech/clip-regressions. Needs clang, which the other builds do not,
-# and builds SDL from Debian's source with the fuzzer's coverage feedback (once, in build-fuzz).
+# and builds SDL and libsndfile from Debian's sources with the fuzzer's coverage feedback (once,
+# in build-fuzz).
 FUZZ_SECONDS ?= 60
 
 fuzz:
 	@tools/install-deps --fuzz
-	@tools/build-fuzz-sdl
+	@tools/build-fuzz-libs
 	@cmake --preset fuzz >/dev/null
 	@cmake --build build-fuzz --target clip_decoder_fuzzer -j $(JOBS)
 	@tools/fuzz-clips build-fuzz/tests/fuzz/clip_decoder_fuzzer $(FUZZ_SECONDS) $(JOBS)

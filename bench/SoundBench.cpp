@@ -133,8 +133,7 @@ void BenchDecoding() {
   devices[1].freq = 48000;
   devices[1].format = AUDIO_F32SYS;
   devices[1].channels = 2;
-  UseStrictWavReading();
-  std::printf("Decoding the whole set (read + SDL_LoadWAV + convert), mean of 20 runs\n");
+  std::printf("Decoding the whole set (read + libsndfile + convert), mean of 20 runs\n");
   for (const SDL_AudioSpec& device : devices) {
     constexpr int kRuns = 20;
     std::size_t bytes = 0;

@@ -1,96 +1,233 @@
 #include "speech/ClipDecoder.h"
 
+#include <sndfile.h>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
-#include <span>
+#include <string_view>
+#include <utility>
+
+#include "speech/WavLayout.h"
 
 namespace brimbel {
 namespace {
 
-constexpr int kMinRate = 1000;
-constexpr int kMaxRate = 384000;
-
-int FrameBytes(SDL_AudioFormat format, int channels) {
-  return static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8) * channels;
-}
-
-struct WavFree {
-  void operator()(Uint8* buffer) const { SDL_FreeWAV(buffer); }
+struct Encoding {
+  int subtype;
+  std::string_view name;
+  // Read as float rather than 16-bit, so that nothing of the recording is lost.
+  bool wide;
+  // Coded in blocks: the last block is padded, and the fact chunk tells where the sound ends.
+  bool blocks = false;
 };
+
+constexpr std::array<Encoding, 11> kEncodings = {{
+    {SF_FORMAT_PCM_U8, "PCM 8-bit", false},
+    {SF_FORMAT_PCM_16, "PCM 16-bit", false},
+    {SF_FORMAT_PCM_24, "PCM 24-bit", true},
+    {SF_FORMAT_PCM_32, "PCM 32-bit", true},
+    {SF_FORMAT_FLOAT, "float 32-bit", true},
+    {SF_FORMAT_DOUBLE, "float 64-bit", true},
+    {SF_FORMAT_ULAW, "µ-law", false},
+    {SF_FORMAT_ALAW, "A-law", false},
+    {SF_FORMAT_IMA_ADPCM, "IMA ADPCM", false, true},
+    {SF_FORMAT_MS_ADPCM, "MS ADPCM", false, true},
+    {SF_FORMAT_GSM610, "GSM 6.10", false, true},
+}};
+
+// libsndfile reads the file through these, from the bytes already in memory.
+struct MemoryFile {
+  std::span<const std::uint8_t> bytes;
+  sf_count_t position = 0;
+
+  static MemoryFile& Of(void* file) { return *static_cast<MemoryFile*>(file); }
+  sf_count_t Size() const { return static_cast<sf_count_t>(bytes.size()); }
+
+  static sf_count_t Length(void* file) { return Of(file).Size(); }
+  static sf_count_t Tell(void* file) { return Of(file).position; }
+  static sf_count_t Seek(sf_count_t offset, int whence, void* file) {
+    MemoryFile& memory = Of(file);
+    const sf_count_t base = whence == SEEK_SET   ? 0
+                            : whence == SEEK_CUR ? memory.position
+                                                 : memory.Size();
+    // Out-of-range offsets from a broken header go no further than the ends of the file.
+    if (offset < -base) offset = -base;
+    memory.position = std::min(base + std::min(offset, memory.Size()), memory.Size());
+    return memory.position;
+  }
+  static sf_count_t Read(void* out, sf_count_t count, void* file) {
+    MemoryFile& memory = Of(file);
+    const sf_count_t got = std::clamp<sf_count_t>(count, 0, memory.Size() - memory.position);
+    std::memcpy(out, memory.bytes.data() + memory.position, static_cast<std::size_t>(got));
+    memory.position += got;
+    return got;
+  }
+  static sf_count_t Write(const void*, sf_count_t, void*) { return 0; }
+};
+
+struct SoundFileClose {
+  void operator()(SNDFILE* sound) const { sf_close(sound); }
+};
+
+constexpr std::size_t kChunkSamples = 4096;
+
+// Reads whole frames in chunks into out until it is full or the file ends, storing each sample
+// as convert makes it; returns the frames read.
+template <typename Sample, typename Stored, typename ReadFunction, typename Convert>
+sf_count_t ReadFrames(SNDFILE* sound, int channels, std::vector<std::uint8_t>& out,
+                      ReadFunction read, Convert convert) {
+  std::array<Sample, kChunkSamples> chunk;
+  const std::size_t frameBytes = sizeof(Stored) * static_cast<std::size_t>(channels);
+  const sf_count_t total = static_cast<sf_count_t>(out.size() / frameBytes);
+  const sf_count_t chunkFrames = static_cast<sf_count_t>(kChunkSamples) / channels;
+  sf_count_t done = 0;
+  while (done < total) {
+    const sf_count_t wanted = std::min(chunkFrames, total - done);
+    const sf_count_t got = std::min(read(sound, chunk.data(), wanted), wanted);
+    if (got <= 0) break;
+    std::uint8_t* target = out.data() + static_cast<std::size_t>(done) * frameBytes;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(got * channels); ++i) {
+      const Stored sample = convert(chunk[i]);
+      std::memcpy(target + i * sizeof sample, &sample, sizeof sample);
+    }
+    done += got;
+  }
+  return done;
+}
 
 // A float clip may hold NaN or samples far beyond full scale. SDL's converters turn NaN into an
 // integer sample undefinedly, and its resampler spreads NaN and infinities over their neighbours,
-// so such samples become silence and the rest is clipped to full scale, as a device would.
-void ClipFloatSamples(std::span<std::uint8_t> bytes) {
-  for (std::size_t offset = 0; offset + sizeof(float) <= bytes.size(); offset += sizeof(float)) {
-    float sample = 0;
+// so such samples become silence and the rest is clipped to full scale, as a device would. They
+// are read as double, since narrowing a double beyond float's range is itself undefined.
+float ClampedSample(double sample) {
+  return std::isnan(sample) ? 0.0f : static_cast<float>(std::clamp(sample, -1.0, 1.0));
+}
+
+ClipReading Refused(ClipReading clip, ClipFault fault) {
+  clip.fault = fault;
+  clip.samples = {};
+  return clip;
+}
+
+template <typename Sample>
+void AddLevels(std::span<const std::uint8_t> bytes, double fullScale, double& peak,
+               double& sumOfSquares) {
+  for (std::size_t offset = 0; offset + sizeof(Sample) <= bytes.size(); offset += sizeof(Sample)) {
+    Sample sample{};
     std::memcpy(&sample, bytes.data() + offset, sizeof sample);
-    sample = SDL_SwapFloatLE(sample);
-    sample = std::isnan(sample) ? 0.0f : std::clamp(sample, -1.0f, 1.0f);
-    sample = SDL_SwapFloatLE(sample);
-    std::memcpy(bytes.data() + offset, &sample, sizeof sample);
+    const double value = std::abs(static_cast<double>(sample)) / fullScale;
+    peak = std::max(peak, value);
+    sumOfSquares += value * value;
   }
 }
 
+double Decibels(double level) { return 20 * std::log10(level); }
+
 }  // namespace
 
-void UseStrictWavReading() {
-  SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "verystrict");
-  // Compressed clips end on a whole block; the fact chunk says where the sound really ends.
-  SDL_SetHint(SDL_HINT_WAVE_FACT_CHUNK, "truncate");
+ClipReading ReadClip(std::span<const std::uint8_t> file) {
+  ClipReading clip;
+  const WavLayout layout = CheckWavLayout(file);
+  clip.fault = layout.fault;
+  if (clip.fault != ClipFault::kNone) return clip;
+
+  MemoryFile memory{file};
+  SF_VIRTUAL_IO io{&MemoryFile::Length, &MemoryFile::Seek, &MemoryFile::Read, &MemoryFile::Write,
+                   &MemoryFile::Tell};
+  SF_INFO info{};
+  const std::unique_ptr<SNDFILE, SoundFileClose> sound(
+      sf_open_virtual(&io, SFM_READ, &info, &memory));
+  if (sound == nullptr) return Refused(std::move(clip), ClipFault::kDamagedHeader);
+  const int container = info.format & SF_FORMAT_TYPEMASK;
+  if (container != SF_FORMAT_WAV && container != SF_FORMAT_WAVEX) {
+    return Refused(std::move(clip), ClipFault::kNotWav);
+  }
+  const auto encoding =
+      std::ranges::find(kEncodings, info.format & SF_FORMAT_SUBMASK, &Encoding::subtype);
+  if (encoding == kEncodings.end()) {
+    return Refused(std::move(clip), ClipFault::kUnsupportedEncoding);
+  }
+  if (encoding->blocks && layout.factFrames) {
+    info.frames = std::min<sf_count_t>(info.frames, *layout.factFrames);
+  }
+  clip.format = {std::string(encoding->name), info.samplerate, info.channels, info.frames};
+  if (info.channels < 1 || info.channels > kMaxClipChannels) {
+    return Refused(std::move(clip), ClipFault::kUnsupportedChannels);
+  }
+  if (info.samplerate < kMinClipRate || info.samplerate > kMaxClipRate) {
+    return Refused(std::move(clip), ClipFault::kUnsupportedRate);
+  }
+  // Less than a millisecond says no word, and could convert to nothing at a lower device rate.
+  if (info.frames < info.samplerate / 1000) return Refused(std::move(clip), ClipFault::kNoSound);
+  // Checked before anything is allocated for the samples.
+  if (info.frames > static_cast<sf_count_t>(kMaxClipSeconds) * info.samplerate) {
+    return Refused(std::move(clip), ClipFault::kTooLong);
+  }
+
+  const auto samples = static_cast<std::size_t>(info.frames * info.channels);
+  sf_count_t read = 0;
+  if (encoding->wide) {
+    clip.sampleFormat = AUDIO_F32SYS;
+    clip.samples.resize(samples * sizeof(float));
+    read = ReadFrames<double, float>(sound.get(), info.channels, clip.samples, &sf_readf_double,
+                                     &ClampedSample);
+  } else {
+    clip.sampleFormat = AUDIO_S16SYS;
+    clip.samples.resize(samples * sizeof(std::int16_t));
+    read =
+        ReadFrames<short, std::int16_t>(sound.get(), info.channels, clip.samples, &sf_readf_short,
+                                        [](short sample) -> std::int16_t { return sample; });
+  }
+  if (read != info.frames) return Refused(std::move(clip), ClipFault::kCutShort);
+  return clip;
+}
+
+DecodedClip ConvertClip(ClipReading clip, const SDL_AudioSpec& device) {
+  if (clip.fault != ClipFault::kNone) return DecodedClip{clip.fault, {}};
+  const std::size_t deviceFrameBytes = SDL_AUDIO_BITSIZE(device.format) / 8 * device.channels;
+  SDL_AudioCVT converter;
+  if (deviceFrameBytes == 0 ||
+      SDL_BuildAudioCVT(&converter, clip.sampleFormat, static_cast<Uint8>(clip.format.channels),
+                        clip.format.rate, device.format, device.channels, device.freq) < 0) {
+    return DecodedClip{ClipFault::kUnconvertible, {}};
+  }
+  std::vector<std::uint8_t> samples = std::move(clip.samples);
+  const std::size_t length = samples.size();
+  if (converter.needed) {
+    samples.resize(length * static_cast<std::size_t>(converter.len_mult));
+    converter.buf = samples.data();
+    converter.len = static_cast<int>(length);
+    if (SDL_ConvertAudio(&converter) < 0) return DecodedClip{ClipFault::kUnconvertible, {}};
+    samples.resize(static_cast<std::size_t>(converter.len_cvt));
+  }
+  samples.resize(samples.size() - samples.size() % deviceFrameBytes);
+  if (samples.empty()) return DecodedClip{ClipFault::kNoSound, {}};
+  samples.shrink_to_fit();
+  return DecodedClip{ClipFault::kNone, std::move(samples)};
 }
 
 std::vector<std::uint8_t> DecodeClip(std::span<const std::uint8_t> file,
                                      const SDL_AudioSpec& device) {
-  if (file.empty() || file.size() > static_cast<std::size_t>(SDL_MAX_SINT32)) return {};
-  SDL_RWops* source = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
-  if (source == nullptr) return {};
+  return ConvertClip(ReadClip(file), device).samples;
+}
 
-  SDL_AudioSpec spec{};
-  Uint8* rawBuffer = nullptr;
-  Uint32 rawLength = 0;
-  if (SDL_LoadWAV_RW(source, 1, &spec, &rawBuffer, &rawLength) == nullptr) return {};
-  const std::unique_ptr<Uint8, WavFree> raw(rawBuffer);
-
-  if (spec.channels == 0 || spec.freq < kMinRate || spec.freq > kMaxRate) return {};
-  const int sourceFrameBytes = FrameBytes(spec.format, spec.channels);
-  const int deviceFrameBytes = FrameBytes(device.format, device.channels);
-  if (sourceFrameBytes == 0 || deviceFrameBytes == 0) return {};
-
-  const std::uint64_t sourceFrames = rawLength / static_cast<Uint32>(sourceFrameBytes);
-  const std::uint64_t deviceFrames = sourceFrames * static_cast<std::uint64_t>(device.freq) /
-                                     static_cast<std::uint64_t>(spec.freq);
-  if (sourceFrames == 0 || deviceFrames > static_cast<std::uint64_t>(kMaxClipSeconds) *
-                                              static_cast<std::uint64_t>(device.freq)) {
-    return {};
-  }
-
-  SDL_AudioCVT converter;
-  if (SDL_BuildAudioCVT(&converter, spec.format, spec.channels, spec.freq, device.format,
-                        device.channels, device.freq) < 0) {
-    return {};
-  }
-  const int sourceLength = static_cast<int>(sourceFrames) * sourceFrameBytes;
-  std::vector<std::uint8_t> samples(static_cast<std::size_t>(sourceLength) *
-                                    static_cast<std::size_t>(converter.len_mult));
-  std::memcpy(samples.data(), raw.get(), static_cast<std::size_t>(sourceLength));
-  // SDL's WAV reader hands float clips over in this one format.
-  if (spec.format == AUDIO_F32LSB) {
-    ClipFloatSamples(std::span(samples).first(static_cast<std::size_t>(sourceLength)));
-  }
-  if (converter.needed) {
-    converter.buf = samples.data();
-    converter.len = sourceLength;
-    if (SDL_ConvertAudio(&converter) < 0) return {};
-    samples.resize(static_cast<std::size_t>(converter.len_cvt));
+ClipLevels MeasureLevels(const ClipReading& clip) {
+  double peak = 0;
+  double sumOfSquares = 0;
+  std::size_t count = 0;
+  if (clip.sampleFormat == AUDIO_F32SYS) {
+    AddLevels<float>(clip.samples, 1.0, peak, sumOfSquares);
+    count = clip.samples.size() / sizeof(float);
   } else {
-    samples.resize(static_cast<std::size_t>(sourceLength));
+    AddLevels<std::int16_t>(clip.samples, 32768.0, peak, sumOfSquares);
+    count = clip.samples.size() / sizeof(std::int16_t);
   }
-  samples.resize(samples.size() - samples.size() % static_cast<std::size_t>(deviceFrameBytes));
-  samples.shrink_to_fit();
-  return samples;
+  if (count == 0) return {Decibels(0), Decibels(0)};
+  return {Decibels(peak), Decibels(std::sqrt(sumOfSquares / static_cast<double>(count)))};
 }
 
 }  // namespace brimbel

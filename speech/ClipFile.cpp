@@ -1,8 +1,11 @@
 #include "speech/ClipFile.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <utility>
 
 namespace brimbel {
 namespace {
@@ -21,29 +24,47 @@ class FileDescriptor {
   int fd_;
 };
 
+ClipFileContent Refused(ClipFault fault) {
+  ClipFileContent content;
+  content.fault = fault;
+  return content;
+}
+
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> ReadClipFile(const std::filesystem::path& path,
-                                                      std::size_t maxBytes) {
+ClipFileContent LoadClipFile(const std::filesystem::path& path, std::size_t maxBytes) {
   // O_NONBLOCK makes opening a FIFO return at once; fstat then turns it away.
   const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (file.get() < 0) return std::nullopt;
+  if (file.get() < 0) {
+    return Refused(errno == ENOENT || errno == ENOTDIR ? ClipFault::kMissing
+                                                       : ClipFault::kUnreadable);
+  }
   struct stat status {};
-  if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  if (::fstat(file.get(), &status) != 0) return Refused(ClipFault::kUnreadable);
+  if (!S_ISREG(status.st_mode)) return Refused(ClipFault::kNotAFile);
   if (status.st_size < 0 || static_cast<std::size_t>(status.st_size) > maxBytes) {
-    return std::nullopt;
+    return Refused(ClipFault::kFileTooLarge);
   }
 
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.st_size));
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t got = ::read(file.get(), bytes.data() + done, bytes.size() - done);
-    if (got < 0) return std::nullopt;
+    if (got < 0) return Refused(ClipFault::kUnreadable);
     if (got == 0) break;
     done += static_cast<std::size_t>(got);
   }
   bytes.resize(done);
-  return bytes;
+  ClipFileContent content;
+  content.bytes = std::move(bytes);
+  return content;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadClipFile(const std::filesystem::path& path,
+                                                      std::size_t maxBytes) {
+  ClipFileContent content = LoadClipFile(path, maxBytes);
+  if (content.fault != ClipFault::kNone) return std::nullopt;
+  return std::move(content.bytes);
 }
 
 }  // namespace brimbel

@@ -6,14 +6,24 @@
 #include <optional>
 #include <vector>
 
+#include "speech/ClipFault.h"
+#include "speech/ClipLimits.h"
+
 namespace brimbel {
 
-// Far more than any spoken word needs, yet small enough that a stray huge file costs little.
-inline constexpr std::size_t kMaxClipFileBytes = 16 * 1024 * 1024;
+// A clip file's bytes, or why there are none.
+struct ClipFileContent {
+  std::vector<std::uint8_t> bytes;
+  ClipFault fault = ClipFault::kNone;
+};
 
-// The whole content of a regular file of at most maxBytes, or nothing. Anything else (missing,
-// a directory, a FIFO, a device) is refused without blocking: a FIFO with no writer would
-// otherwise hold the reader forever.
+// The whole content of a regular file of at most maxBytes. Anything else (missing, a directory,
+// a FIFO, a device) is refused without blocking: a FIFO with no writer would otherwise hold the
+// reader forever.
+ClipFileContent LoadClipFile(const std::filesystem::path& path,
+                             std::size_t maxBytes = kMaxClipFileBytes);
+
+// The same content, or nothing when the file is refused.
 std::optional<std::vector<std::uint8_t>> ReadClipFile(const std::filesystem::path& path,
                                                       std::size_t maxBytes = kMaxClipFileBytes);
 

@@ -56,7 +56,7 @@ SdlClipPlayer::~SdlClipPlayer() {
     changed_.notify_all();
   }
   thread_.join();
-  // The WAV reading hints live until SDL_Quit; with nothing else of SDL in use, end it all.
+  // The signal hint lives until SDL_Quit; with nothing else of SDL in use, end it all.
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
@@ -83,8 +83,6 @@ void SdlClipPlayer::Run() {
 }
 
 void SdlClipPlayer::DecodeClips() {
-  // SDL's hints are not guarded against its own threads reading them: set them before any runs.
-  UseStrictWavReading();
   // Starting SDL's audio also starts its event queue, which by default takes over SIGINT and
   // SIGTERM and turns them into events that nobody here reads: the program could no longer be
   // ended by a signal, at logout for one.

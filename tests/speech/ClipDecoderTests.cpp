@@ -7,16 +7,22 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "speech/ClipDecoder.h"
 #include "speech/ClipFile.h"
 #include "speech/ClipNames.h"
 #include "support/DeviceFormats.h"
+#include "support/PlainWavHeader.h"
+#include "support/SoundFiles.h"
 
 namespace brimbel {
 namespace {
@@ -24,7 +30,14 @@ namespace {
 using namespace std::chrono_literals;
 using testing::DeviceFormat;
 using testing::IsSaneDecodedClip;
+using testing::kChannelsOffset;
+using testing::kDataSizeOffset;
+using testing::kDataTagOffset;
 using testing::kDeviceFormats;
+using testing::kEncodingOffset;
+using testing::kFmtSizeOffset;
+using testing::kRateOffset;
+using testing::Put32;
 using Clock = std::chrono::steady_clock;
 
 const std::filesystem::path kShippedClips = BRIMBEL_SHIPPED_CLIPS;
@@ -43,15 +56,7 @@ std::vector<std::filesystem::path> RegressionFiles() {
   return files;
 }
 
-// Reads WAV files as the player does; the hints go with the rest of SDL at the end.
-class StrictWavReadingTest : public ::testing::Test {
- protected:
-  void SetUp() override { UseStrictWavReading(); }
-  void TearDown() override { SDL_Quit(); }
-};
-
-class ClipDecoderTest : public StrictWavReadingTest,
-                        public ::testing::WithParamInterface<DeviceFormat> {};
+class ClipDecoderTest : public ::testing::TestWithParam<DeviceFormat> {};
 
 TEST_P(ClipDecoderTest, EveryInputTheFuzzerFoundDecodesPromptlyToNothingOrWholeFrames) {
   const std::vector<std::filesystem::path> files = RegressionFiles();
@@ -87,16 +92,18 @@ INSTANTIATE_TEST_SUITE_P(Devices, ClipDecoderTest, ::testing::ValuesIn(kDeviceFo
                            return std::string(info.param.name);
                          });
 
-// A mono 32-bit float WAV at 22050 Hz holding the given samples.
-std::vector<std::uint8_t> FloatClip(const std::vector<float>& samples) {
+// A mono float WAV at 22050 Hz holding the given samples, 32- or 64-bit.
+template <typename Sample>
+std::vector<std::uint8_t> FloatClip(const std::vector<double>& samples) {
   std::vector<std::uint8_t> bytes;
-  const auto put = [&bytes](std::uint32_t value, int size) {
+  const auto put = [&bytes](std::uint64_t value, int size) {
     for (int i = 0; i < size; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
   };
   const auto tag = [&bytes](std::string_view text) {
     for (char c : text) bytes.push_back(static_cast<std::uint8_t>(c));
   };
-  const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 4);
+  constexpr int kBytes = sizeof(Sample);
+  const auto dataBytes = static_cast<std::uint32_t>(samples.size() * kBytes);
   tag("RIFF");
   put(36 + dataBytes, 4);
   tag("WAVE");
@@ -105,49 +112,64 @@ std::vector<std::uint8_t> FloatClip(const std::vector<float>& samples) {
   put(3, 2);  // IEEE float
   put(1, 2);
   put(22050, 4);
-  put(22050 * 4, 4);
-  put(4, 2);
-  put(32, 2);
+  put(22050 * kBytes, 4);
+  put(kBytes, 2);
+  put(8 * kBytes, 2);
   tag("data");
   put(dataBytes, 4);
-  for (float sample : samples) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &sample, 4);
-    put(bits, 4);
+  for (double value : samples) {
+    // Narrowing a double beyond float's range is undefined; the largest float stands in.
+    const auto sample = static_cast<Sample>(
+        std::isfinite(value) ? std::clamp(value, -double{std::numeric_limits<Sample>::max()},
+                                          double{std::numeric_limits<Sample>::max()})
+                             : value);
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &sample, kBytes);
+    put(bits, kBytes);
   }
   return bytes;
 }
 
 struct FloatSamples {
   std::string name;
-  float value;
+  double value;
   std::int16_t expected16Bit;
-  friend void PrintTo(const FloatSamples& samples, std::ostream* out) { *out << samples.name; }
 };
 
-class FloatClipTest : public StrictWavReadingTest,
-                      public ::testing::WithParamInterface<FloatSamples> {};
+struct FloatWidth {
+  std::string name;
+  std::vector<std::uint8_t> (*clip)(const std::vector<double>&);
+};
+
+class FloatClipTest : public ::testing::TestWithParam<std::tuple<FloatSamples, FloatWidth>> {
+ protected:
+  const FloatSamples& Samples() const { return std::get<0>(GetParam()); }
+  std::vector<std::uint8_t> Clip(const std::vector<double>& samples) const {
+    return std::get<1>(GetParam()).clip(samples);
+  }
+};
 
 // Enough samples that both SDL's vector converters and its scalar tail see them.
 constexpr std::size_t kFloatClipSamples = 1001;
 
 TEST_P(FloatClipTest, BecomesFullScaleOrSilenceFor16BitDevices) {
   const std::vector<std::uint8_t> samples = DecodeClip(
-      FloatClip(std::vector<float>(kFloatClipSamples, GetParam().value)), kDeviceFormats[0].spec);
+      Clip(std::vector<double>(kFloatClipSamples, Samples().value)), kDeviceFormats[0].spec);
   ASSERT_EQ(samples.size(), kFloatClipSamples * 2);
   std::vector<std::int16_t> decoded(kFloatClipSamples);
   std::memcpy(decoded.data(), samples.data(), samples.size());
   // SDL's vector converter turns -1 into -32767, its scalar tail into -32768.
+  const std::int16_t expected = Samples().expected16Bit;
   EXPECT_TRUE(std::ranges::all_of(
-      decoded, [](std::int16_t x) { return std::abs(x - GetParam().expected16Bit) <= 1; }));
+      decoded, [expected](std::int16_t x) { return std::abs(x - expected) <= 1; }));
 }
 
 TEST_P(FloatClipTest, StaysWithinFullScaleThroughTheResampler) {
   const SDL_AudioSpec& floatDevice = kDeviceFormats[1].spec;
   ASSERT_EQ(floatDevice.format, AUDIO_F32SYS);
-  std::vector<float> clip(kFloatClipSamples, 0.5f);
-  clip[kFloatClipSamples / 2] = GetParam().value;
-  const std::vector<std::uint8_t> samples = DecodeClip(FloatClip(clip), floatDevice);
+  std::vector<double> clip(kFloatClipSamples, 0.5);
+  clip[kFloatClipSamples / 2] = Samples().value;
+  const std::vector<std::uint8_t> samples = DecodeClip(Clip(clip), floatDevice);
   ASSERT_FALSE(samples.empty());
   std::vector<float> decoded(samples.size() / sizeof(float));
   std::memcpy(decoded.data(), samples.data(), samples.size());
@@ -156,12 +178,245 @@ TEST_P(FloatClipTest, StaysWithinFullScaleThroughTheResampler) {
 
 INSTANTIATE_TEST_SUITE_P(
     Samples, FloatClipTest,
-    ::testing::Values(FloatSamples{"NotANumber", std::numeric_limits<float>::quiet_NaN(), 0},
-                      FloatSamples{"Infinity", std::numeric_limits<float>::infinity(), 32767},
-                      FloatSamples{"MinusInfinity", -std::numeric_limits<float>::infinity(),
-                                   -32768},
-                      FloatSamples{"FarBeyondFullScale", 1e30f, 32767}),
-    [](const ::testing::TestParamInfo<FloatSamples>& info) { return info.param.name; });
+    ::testing::Combine(
+        ::testing::Values(FloatSamples{"NotANumber", std::numeric_limits<double>::quiet_NaN(), 0},
+                          FloatSamples{"Infinity", std::numeric_limits<double>::infinity(), 32767},
+                          FloatSamples{"MinusInfinity", -std::numeric_limits<double>::infinity(),
+                                       -32768},
+                          FloatSamples{"FarBeyondFullScale", 1e300, 32767}),
+        ::testing::Values(FloatWidth{"Float32", &FloatClip<float>},
+                          FloatWidth{"Float64", &FloatClip<double>})),
+    [](const ::testing::TestParamInfo<FloatClipTest::ParamType>& info) {
+      return std::get<0>(info.param).name + std::get<1>(info.param).name;
+    });
+
+// A file of the given format made by sox from its effects, in a folder of the test's own.
+// sox generates at the rate given here rather than at its own and resampling.
+std::vector<std::uint8_t> SoxClip(int rate, const std::string& format, const std::string& effects) {
+  const testing::TempFolder folder;
+  const std::filesystem::path file = folder.path() / "clip.wav";
+  testing::RunSox("-r " + std::to_string(rate) + " -n " + format + " '" + file.string() + "' " +
+                  effects);
+  return testing::ReadBytes(file);
+}
+
+constexpr double kToneSeconds = 0.25;
+constexpr double kToneHz = 441;
+constexpr double kToneAmplitude = 0.5;
+
+std::string ToneSynth() {
+  return "synth " + std::to_string(kToneSeconds) + " sine " + std::to_string(kToneHz) + " vol " +
+         std::to_string(kToneAmplitude);
+}
+
+struct WavKind {
+  std::string name;
+  std::string soxFormat;
+  std::string encoding;
+  int rate;
+  int channels;
+  // Largest RMS difference from the tone that was written, as a fraction of full scale.
+  double tolerance;
+};
+
+class WavKindTest : public ::testing::TestWithParam<WavKind> {};
+
+std::vector<double> SamplesOf(const ClipReading& clip) {
+  std::vector<double> samples;
+  if (clip.sampleFormat == AUDIO_F32SYS) {
+    std::vector<float> raw(clip.samples.size() / sizeof(float));
+    std::memcpy(raw.data(), clip.samples.data(), raw.size() * sizeof(float));
+    samples.assign(raw.begin(), raw.end());
+  } else {
+    std::vector<std::int16_t> raw(clip.samples.size() / sizeof(std::int16_t));
+    std::memcpy(raw.data(), clip.samples.data(), raw.size() * sizeof(std::int16_t));
+    for (std::int16_t sample : raw) samples.push_back(sample / 32768.0);
+  }
+  return samples;
+}
+
+TEST_P(WavKindTest, DecodesToTheToneThatWasWritten) {
+  const WavKind& kind = GetParam();
+  const ClipReading clip = ReadClip(SoxClip(kind.rate, kind.soxFormat, ToneSynth()));
+  ASSERT_EQ(clip.fault, ClipFault::kNone) << ClipFaultText(clip.fault);
+  EXPECT_EQ(clip.format.encoding, kind.encoding);
+  EXPECT_EQ(clip.format.rate, kind.rate);
+  EXPECT_EQ(clip.format.channels, kind.channels);
+  // sox rounds a length of half a frame either way.
+  EXPECT_NEAR(static_cast<double>(clip.format.frames), kToneSeconds * kind.rate, 1);
+
+  const std::vector<double> samples = SamplesOf(clip);
+  ASSERT_EQ(samples.size(), static_cast<std::size_t>(clip.format.frames * kind.channels));
+  const auto frames = static_cast<std::size_t>(kToneSeconds * kind.rate);
+  // sox's generator takes its first millisecond to settle on the tone.
+  const auto first = static_cast<std::size_t>(kind.rate / 1000);
+  double squaredError = 0;
+  for (std::size_t frame = first; frame < frames; ++frame) {
+    const double expected = kToneAmplitude * std::sin(2 * std::numbers::pi * kToneHz *
+                                                      static_cast<double>(frame) / kind.rate);
+    for (int channel = 0; channel < kind.channels; ++channel) {
+      const double error = samples[frame * kind.channels + channel] - expected;
+      squaredError += error * error;
+    }
+  }
+  EXPECT_LT(std::sqrt(squaredError / static_cast<double>((frames - first) * kind.channels)),
+            kind.tolerance);
+}
+
+TEST_P(WavKindTest, ConvertsForEveryDeviceFormat) {
+  const std::vector<std::uint8_t> file =
+      SoxClip(GetParam().rate, GetParam().soxFormat, ToneSynth());
+  for (const DeviceFormat& device : kDeviceFormats) {
+    SCOPED_TRACE(std::string(device.name));
+    const std::size_t frameBytes = SDL_AUDIO_BITSIZE(device.spec.format) / 8 * device.spec.channels;
+    const std::vector<std::uint8_t> samples = DecodeClip(file, device.spec);
+    ASSERT_TRUE(IsSaneDecodedClip(samples, device.spec));
+    EXPECT_NEAR(static_cast<double>(samples.size() / frameBytes), kToneSeconds * device.spec.freq,
+                0.02 * device.spec.freq);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, WavKindTest,
+    ::testing::Values(
+        WavKind{"Unsigned8Bit11025Hz", "-b 8 -e unsigned-integer", "PCM 8-bit", 11025, 1, 0.005},
+        WavKind{"Signed16Bit22050Hz", "-b 16 -e signed-integer", "PCM 16-bit", 22050, 1, 1e-4},
+        WavKind{"Signed16BitStereo192kHz", "-c 2 -b 16 -e signed-integer", "PCM 16-bit", 192000, 2,
+                1e-4},
+        WavKind{"Signed24BitStereo96kHz", "-c 2 -b 24 -e signed-integer", "PCM 24-bit", 96000, 2,
+                1e-6},
+        WavKind{"Signed32Bit44100Hz", "-b 32 -e signed-integer", "PCM 32-bit", 44100, 1, 1e-6},
+        WavKind{"Float32Stereo48kHz", "-c 2 -b 32 -e floating-point", "float 32-bit", 48000, 2,
+                1e-6},
+        WavKind{"Float64Stereo192kHz", "-c 2 -b 64 -e floating-point", "float 64-bit", 192000, 2,
+                1e-6},
+        WavKind{"ImaAdpcm22050Hz", "-e ima-adpcm", "IMA ADPCM", 22050, 1, 0.05},
+        WavKind{"MsAdpcmStereo16kHz", "-c 2 -e ms-adpcm", "MS ADPCM", 16000, 2, 0.05},
+        WavKind{"MuLaw8kHz", "-e u-law", "µ-law", 8000, 1, 0.02},
+        WavKind{"ALaw22050Hz", "-e a-law", "A-law", 22050, 1, 0.02},
+        WavKind{"Gsm8kHz", "-e gsm-full-rate", "GSM 6.10", 8000, 1, 0.2}),
+    [](const ::testing::TestParamInfo<WavKind>& info) { return info.param.name; });
+
+std::vector<std::uint8_t> ShortTone() { return SoxClip(8000, "-b 16", ToneSynth()); }
+
+struct RefusedFile {
+  std::string name;
+  std::function<std::vector<std::uint8_t>()> make;
+  ClipFault fault;
+};
+
+class RefusedFileTest : public ::testing::TestWithParam<RefusedFile> {};
+
+TEST_P(RefusedFileTest, GivesItsReasonAndNoSamples) {
+  const ClipReading clip = ReadClip(GetParam().make());
+  EXPECT_EQ(ClipFaultText(clip.fault), ClipFaultText(GetParam().fault));
+  EXPECT_TRUE(clip.samples.empty());
+  EXPECT_TRUE(DecodeClip(GetParam().make(), kDeviceFormats[0].spec).empty());
+}
+
+std::vector<std::uint8_t> Changed(std::function<void(std::vector<std::uint8_t>&)> change) {
+  std::vector<std::uint8_t> bytes = ShortTone();
+  change(bytes);
+  return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedFileTest,
+    ::testing::Values(
+        RefusedFile{"Empty", [] { return std::vector<std::uint8_t>{}; }, ClipFault::kEmpty},
+        RefusedFile{"Text", [] { return std::vector<std::uint8_t>(100, 'a'); }, ClipFault::kNotWav},
+        RefusedFile{"Aiff", [] { return SoxClip(8000, "-t aiff", ToneSynth()); },
+                    ClipFault::kNotWav},
+        RefusedFile{"CutShort", [] { return Changed([](auto& b) { b.resize(b.size() / 2); }); },
+                    ClipFault::kCutShort},
+        RefusedFile{"DataSizeLies",
+                    [] {
+                      return Changed(
+                          [](auto& b) { Put32(b, kDataSizeOffset, 0x7fffff00); });
+                    },
+                    ClipFault::kCutShort},
+        RefusedFile{"FormatSizeLies",
+                    [] {
+                      return Changed(
+                          [](auto& b) { Put32(b, kFmtSizeOffset, 0x7fffff00); });
+                    },
+                    ClipFault::kCutShort},
+        RefusedFile{"NoDataChunk",
+                    [] { return Changed([](auto& b) { b[kDataTagOffset] = 'x'; }); },
+                    ClipFault::kDamagedHeader},
+        RefusedFile{"Mp3Inside",
+                    [] { return Changed([](auto& b) { b[kEncodingOffset] = 0x55; }); },
+                    ClipFault::kUnsupportedEncoding},
+        RefusedFile{"ZeroChannels",
+                    [] { return Changed([](auto& b) { b[kChannelsOffset] = 0; }); },
+                    ClipFault::kDamagedHeader},
+        RefusedFile{"ThreeChannels", [] { return SoxClip(8000, "-c 3 -b 16", ToneSynth()); },
+                    ClipFault::kUnsupportedChannels},
+        RefusedFile{"Rate4000", [] { return SoxClip(4000, "-b 16", ToneSynth()); },
+                    ClipFault::kUnsupportedRate},
+        RefusedFile{"Rate384000", [] { return SoxClip(384000, "-b 16", ToneSynth()); },
+                    ClipFault::kUnsupportedRate},
+        RefusedFile{"AbsurdRate",
+                    [] {
+                      return Changed(
+                          [](auto& b) { Put32(b, kRateOffset, 2000000000); });
+                    },
+                    ClipFault::kUnsupportedRate},
+        RefusedFile{"NoSamples",
+                    [] {
+                      return Changed([](auto& b) {
+                        b.resize(44);
+                        Put32(b, 4, 36);
+                        Put32(b, kDataSizeOffset, 0);
+                      });
+                    },
+                    ClipFault::kNoSound},
+        RefusedFile{"LongerThan30Seconds",
+                    [] { return SoxClip(8000, "-b 8", "synth 30.01 sine 300"); },
+                    ClipFault::kTooLong}),
+    [](const ::testing::TestParamInfo<RefusedFile>& info) { return info.param.name; });
+
+TEST(ClipLengthTest, ThirtySecondsOfTheRichestFormatsPlay) {
+  const std::pair<int, std::string> formats[] = {{8000, "-b 8"}, {96000, "-c 2 -b 24"}};
+  for (const auto& [rate, format] : formats) {
+    SCOPED_TRACE(format);
+    const ClipReading clip = ReadClip(SoxClip(rate, format, "synth 30 sine 300 vol 0.1"));
+    EXPECT_EQ(clip.fault, ClipFault::kNone) << ClipFaultText(clip.fault);
+    EXPECT_EQ(clip.format.frames, 30 * clip.format.rate);
+  }
+}
+
+TEST(ClipFileSizeTest, AllowsThirtySecondsOfStereo64BitFloatAt192kHz) {
+  EXPECT_GT(kMaxClipFileBytes, 30u * 192000 * 2 * 8 + 44);
+}
+
+struct LevelCase {
+  std::string name;
+  std::string soxFormat;
+};
+
+class ClipLevelsTest : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(ClipLevelsTest, MeasuresPeakAndRmsOfASine) {
+  const ClipReading clip = ReadClip(SoxClip(44100, GetParam().soxFormat, ToneSynth()));
+  ASSERT_EQ(clip.fault, ClipFault::kNone);
+  const ClipLevels levels = MeasureLevels(clip);
+  EXPECT_NEAR(levels.peakDb, 20 * std::log10(kToneAmplitude), 0.05);
+  EXPECT_NEAR(levels.rmsDb, 20 * std::log10(kToneAmplitude / std::sqrt(2.0)), 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, ClipLevelsTest,
+                         ::testing::Values(LevelCase{"Signed16Bit", "-b 16"},
+                                           LevelCase{"Float32", "-e floating-point -b 32"}),
+                         [](const ::testing::TestParamInfo<LevelCase>& info) {
+                           return info.param.name;
+                         });
+
+TEST(SilentClipLevelsTest, AreMinusInfinity) {
+  const ClipReading clip = ReadClip(SoxClip(8000, "-b 16", "synth 0.1 sine 300 vol 0"));
+  ASSERT_EQ(clip.fault, ClipFault::kNone);
+  EXPECT_EQ(MeasureLevels(clip).peakDb, -std::numeric_limits<double>::infinity());
+}
 
 }  // namespace
 }  // namespace brimbel

@@ -14,6 +14,7 @@
 #include "speech/ClipNames.h"
 #include "speech/SdlClipPlayer.h"
 #include "speech/Sentence.h"
+#include "support/PlainWavHeader.h"
 #include "support/SoundFiles.h"
 
 namespace brimbel {
@@ -21,6 +22,11 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::Audible;
+using testing::kChannelsOffset;
+using testing::kDataSizeOffset;
+using testing::kFmtSizeOffset;
+using testing::kRateOffset;
+using testing::Put32;
 using testing::ReadRawSamples;
 using testing::ReadWavSamples;
 using testing::Samples;
@@ -119,16 +125,6 @@ void WriteChangedClip(const std::filesystem::path& file,
   testing::WriteBytes(file, bytes);
 }
 
-void Put32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-// The shipped clips have the plain 44-byte header: fmt fields from byte 20, data size at 40.
-constexpr std::size_t kChannelsOffset = 22;
-constexpr std::size_t kRateOffset = 24;
-constexpr std::size_t kFmtSizeOffset = 16;
-constexpr std::size_t kDataSizeOffset = 40;
-
 struct BadClip {
   std::string name;
   std::function<void(const std::filesystem::path&)> make;
@@ -201,15 +197,9 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const std::filesystem::path& f) {
                   WriteChangedClip(f, [](auto& bytes) { Put32(bytes, kRateOffset, 2000000000); });
                 }},
-        BadClip{"Float64",
+        BadClip{"Aiff",
                 [](const std::filesystem::path& f) {
-                  testing::RunSox("-n -e floating-point -b 64 '" + f.string() +
-                                  "' synth 0.3 sine 300");
-                }},
-        BadClip{"Gsm",
-                [](const std::filesystem::path& f) {
-                  testing::RunSox("-n -r 8000 -e gsm-full-rate '" + f.string() +
-                                  "' synth 0.3 sine 300");
+                  testing::RunSox("-n -t aiff '" + f.string() + "' synth 0.3 sine 300");
                 }}),
     [](const ::testing::TestParamInfo<BadClip>& info) { return info.param.name; });
 
@@ -244,10 +234,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ClipFormat{"Signed24Bit", "-r 22050 -b 24 -e signed-integer"},
                       ClipFormat{"Signed32Bit44100Hz", "-r 44100 -b 32 -e signed-integer"},
                       ClipFormat{"Float32", "-r 22050 -b 32 -e floating-point"},
+                      ClipFormat{"Float64Stereo96000Hz", "-r 96000 -c 2 -b 64 -e floating-point"},
                       ClipFormat{"ImaAdpcm", "-r 22050 -e ima-adpcm"},
                       ClipFormat{"MsAdpcm", "-r 16000 -e ms-adpcm"},
                       ClipFormat{"MuLaw8000Hz", "-r 8000 -e u-law"},
                       ClipFormat{"ALaw", "-r 22050 -e a-law"},
+                      ClipFormat{"Gsm", "-r 8000 -e gsm-full-rate"},
                       ClipFormat{"Stereo48000Hz", "-r 48000 -c 2 -b 16"}),
     [](const ::testing::TestParamInfo<ClipFormat>& info) { return info.param.name; });
 

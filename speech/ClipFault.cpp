@@ -1,0 +1,47 @@
+#include "speech/ClipFault.h"
+
+#include "speech/ClipLimits.h"
+
+namespace brimbel {
+
+// The texts below spell these limits out.
+static_assert(kMaxClipSeconds == 30 && kMinClipRate == 8000 && kMaxClipRate == 192000 &&
+              kMaxClipChannels == 2);
+
+std::string_view ClipFaultText(ClipFault fault) {
+  switch (fault) {
+    case ClipFault::kNone:
+      return "plays";
+    case ClipFault::kMissing:
+      return "missing";
+    case ClipFault::kNotAFile:
+      return "not a regular file";
+    case ClipFault::kFileTooLarge:
+      return "file too large for a clip of 30 seconds";
+    case ClipFault::kUnreadable:
+      return "cannot be read (permissions?)";
+    case ClipFault::kEmpty:
+      return "empty file";
+    case ClipFault::kNotWav:
+      return "not a WAV file";
+    case ClipFault::kCutShort:
+      return "cut short: the file holds less than its header says";
+    case ClipFault::kDamagedHeader:
+      return "damaged WAV header";
+    case ClipFault::kUnsupportedEncoding:
+      return "WAV encoding not supported";
+    case ClipFault::kUnsupportedChannels:
+      return "neither mono nor stereo";
+    case ClipFault::kUnsupportedRate:
+      return "sample rate outside 8000 to 192000 Hz";
+    case ClipFault::kNoSound:
+      return "holds no sound";
+    case ClipFault::kTooLong:
+      return "longer than 30 seconds";
+    case ClipFault::kUnconvertible:
+      return "cannot be converted for the sound device";
+  }
+  return "unknown fault";
+}
+
+}  // namespace brimbel
