@@ -19,12 +19,13 @@ run: all
 install: all
 	@cmake --install build --prefix $(PREFIX)
 
-# Removes what `make install` put in place, as listed in build/install_manifest.txt.
+# Removes what `make install` put in place, as listed in build/install_manifest.txt, and the
+# program's own folders (share/brimbel, share/doc/brimbel) once empty.
 uninstall:
 	@test -f build/install_manifest.txt || { echo "build/install_manifest.txt: nothing installed from this build"; exit 1; }
 	@tr '\n' '\0' < build/install_manifest.txt | xargs -0 rm -fv
-	@sed -n 's|/clips/[^/]*$$|/clips|p' build/install_manifest.txt | sort -u | while read -r clips; do \
-	  rmdir --ignore-fail-on-non-empty "$$clips" "$$(dirname "$$clips")"; done
+	@sed -n 's|^\(.*/brimbel\)/.*|\1|p' build/install_manifest.txt | sort -u | while read -r folder; do \
+	  if [ -d "$$folder" ]; then find "$$folder" -depth -type d -empty -delete; fi; done
 
 # The Debian package, built from the install rules with Debian's build flags, in build-package.
 package:
