@@ -1,27 +1,55 @@
-# The README's commands. Each installs what is missing, then configures and builds.
+# The README's commands. Each installs the Debian packages it lacks, then configures and builds
+# what it needs and no more.
 JOBS ?= $(shell nproc)
+PREFIX ?= $(HOME)/.local
 MAKEFLAGS += --no-print-directory
 
-.PHONY: deps build run test test-sanitize fuzz bench clean
+.PHONY: all run install uninstall package test test-sanitize bench fuzz clean
 
-deps:
-	@tools/install-deps
+# The program alone: no tests and no benchmarks, so none of their packages either. A build tree
+# that `make test` configured keeps its tests; only the program's targets are built here.
+all:
+	@tools/install-deps program
+	@test -f build/CMakeCache.txt || cmake --preset default -DBUILD_TESTING=OFF >/dev/null
+	@cmake --build build --target brimbel brimbel-check-clips clips -j $(JOBS)
 
-build: deps
-	@cmake --preset default >/dev/null
-	@cmake --build build -j $(JOBS)
-
-run: build
+run: all
 	@build/brimbel
 
-test: build
+install: all
+	@cmake --install build --prefix $(PREFIX)
+
+# Removes what `make install` put in place, as listed in build/install_manifest.txt, and the
+# program's own folders (share/brimbel, share/doc/brimbel) once empty.
+uninstall:
+	@test -f build/install_manifest.txt || { echo "build/install_manifest.txt: nothing installed from this build"; exit 1; }
+	@tr '\n' '\0' < build/install_manifest.txt | xargs -0 rm -fv
+	@sed -n 's|^\(.*/brimbel\)/.*|\1|p' build/install_manifest.txt | sort -u | while read -r folder; do \
+	  if [ -d "$$folder" ]; then find "$$folder" -depth -type d -empty -delete; fi; done
+
+# The Debian package, built from the install rules with Debian's build flags, in build-package.
+package:
+	@tools/install-deps package
+	@tools/build-package build-package
+
+test:
+	@tools/install-deps test
+	@cmake --preset default -DBUILD_TESTING=ON >/dev/null
+	@cmake --build build -j $(JOBS)
 	@ctest --test-dir build --output-on-failure -j $(JOBS)
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
-test-sanitize: deps
+test-sanitize:
+	@tools/install-deps test
 	@cmake --preset sanitize >/dev/null
 	@cmake --build build-sanitize -j $(JOBS)
 	@ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+
+# The benchmarks, and the X headers they need, only when asked for.
+bench:
+	@tools/install-deps bench
+	@cmake --preset default -DBRIMBEL_BENCH=ON $(if $(wildcard build/CMakeCache.txt),,-DBUILD_TESTING=OFF) >/dev/null
+	@cmake --build build --target bench -j $(JOBS)
 
 # The clip decoder under libFuzzer for FUZZ_SECONDS; inputs that make it fail are kept as
 # regression cases in tests/speech/clip-regressions. Needs clang, which the other builds do not,
@@ -30,14 +58,11 @@ test-sanitize: deps
 FUZZ_SECONDS ?= 60
 
 fuzz:
-	@tools/install-deps --fuzz
+	@tools/install-deps fuzz
 	@tools/build-fuzz-libs
 	@cmake --preset fuzz >/dev/null
 	@cmake --build build-fuzz --target clip_decoder_fuzzer -j $(JOBS)
 	@tools/fuzz-clips build-fuzz/tests/fuzz/clip_decoder_fuzzer $(FUZZ_SECONDS) $(JOBS)
 
-bench: build
-	@cmake --build build --target bench
-
 clean:
-	@rm -rf build build-sanitize build-fuzz
+	@rm -rf build build-sanitize build-fuzz build-package

@@ -14,8 +14,7 @@
 #include "window/Layouts.h"
 #include "window/OptionChoice.h"
 #include "window/Twips.h"
-#include "window/icons/brimbel-16.xpm"
-#include "window/icons/brimbel-32.xpm"
+#include "window/WindowIcon.h"
 
 namespace brimbel {
 namespace {
@@ -41,10 +40,7 @@ Form1::Form1(ClipPlayer& player, ProblemRandom random)
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
-  QIcon icon;
-  icon.addPixmap(QPixmap(brimbel_32_xpm));
-  icon.addPixmap(QPixmap(brimbel_16_xpm));
-  setWindowIcon(icon);
+  setWindowIcon(WindowIcon());
 
   auto* clientArea = new QWidget(this);
   clientArea->setObjectName("clientArea");

@@ -6,7 +6,10 @@
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName("Brimbel");
+  // The desktop ties the window to its menu entry and icon by this name: on X11 Qt makes it the
+  // window's class, on Wayland the desktop file name is the app id.
+  QApplication::setApplicationName("org.brimbel.Brimbel");
+  QApplication::setApplicationDisplayName("Brimbel");
   QGuiApplication::setDesktopFileName("org.brimbel.Brimbel");
 
   const std::unique_ptr<brimbel::ClipPlayer> player = brimbel::OpenClipPlayer();

@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QMenuBar>
+#include <algorithm>
 
 #include "support/RecordingClipPlayer.h"
 #include "window/Form1Fixture.h"
@@ -217,7 +218,10 @@ TEST(Form1Test, MenuAndIcon) {
   EXPECT_EQ(menu->title(), "&Brimbel");
   ASSERT_EQ(menu->actions().size(), 1);
   EXPECT_EQ(menu->actions()[0]->text(), "&Quit");
-  EXPECT_EQ(window.form.windowIcon().availableSizes(), (QList<QSize>{{32, 32}, {16, 16}}));
+  QList<QSize> iconSizes = window.form.windowIcon().availableSizes();
+  std::ranges::sort(iconSizes, {}, &QSize::width);
+  EXPECT_EQ(iconSizes,
+            (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
 }
 
 }  // namespace
