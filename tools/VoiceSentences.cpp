@@ -61,7 +61,6 @@ SDL_AudioSpec PlayerFormat(const std::filesystem::path& clipFolder) {
 
 std::map<std::string_view, Samples> DecodeClipSet(const std::filesystem::path& clipFolder,
                                                   const SDL_AudioSpec& format) {
-  brimbel::UseStrictWavReading();
   std::map<std::string_view, Samples> clips;
   for (std::string_view name : brimbel::kClipSet) {
     if (auto file = brimbel::ReadClipFile(clipFolder / name)) {
