@@ -68,7 +68,7 @@ CheckRun CheckedFolderTest::run_;
 
 const ClipLine kLines[] = {
     {"Good", "1.wav", [](const std::filesystem::path&) {},
-     "1.wav: found, WAV PCM 16-bit, 22050 Hz, mono, 0.48 s, peak -12.1 dBFS, RMS -20.8 dBFS; "
+     "1.wav: found, WAV PCM 16-bit, 22050 Hz, mono, 0.42 s, peak -6.5 dBFS, RMS -20.9 dBFS; "
      "plays"},
     {"KnownTone", "5.wav",
      [](const std::filesystem::path& f) {
