@@ -1,25 +1,23 @@
 #include "speech/OpenClipPlayer.h"
 
-#include <SDL.h>
-
 #include "speech/ClipFolder.h"
-#include "speech/SdlClipPlayer.h"
+#include "speech/ModuleClipPlayer.h"
 #include "speech/SilentClipPlayer.h"
 
 namespace brimbel {
 
 std::unique_ptr<ClipPlayer> OpenClipPlayer() {
-  char* basePath = SDL_GetBasePath();
-  if (basePath == nullptr) return std::make_unique<SilentClipPlayer>();
-  const std::filesystem::path executableDir(basePath);
-  SDL_free(basePath);
-  const std::optional<std::filesystem::path> clipFolder = FindClipFolder(executableDir);
-  if (!clipFolder) return std::make_unique<SilentClipPlayer>();
-  return OpenClipPlayer(*clipFolder);
+  const std::optional<std::filesystem::path> executableDir = ExecutableDir();
+  if (!executableDir) return std::make_unique<SilentClipPlayer>();
+  const std::optional<std::filesystem::path> module = FindSoundModule(*executableDir);
+  const std::optional<std::filesystem::path> clipFolder = FindClipFolder(*executableDir);
+  if (!module || !clipFolder) return std::make_unique<SilentClipPlayer>();
+  return OpenClipPlayer(*module, *clipFolder);
 }
 
-std::unique_ptr<ClipPlayer> OpenClipPlayer(const std::filesystem::path& clipFolder) {
-  return std::make_unique<SdlClipPlayer>(clipFolder);
+std::unique_ptr<ClipPlayer> OpenClipPlayer(const std::filesystem::path& soundModule,
+                                           const std::filesystem::path& clipFolder) {
+  return std::make_unique<ModuleClipPlayer>(soundModule, clipFolder);
 }
 
 }  // namespace brimbel
