@@ -10,31 +10,38 @@
 namespace brimbel {
 namespace {
 
-std::unique_ptr<ClipPlayer> LoadPlayer(const std::filesystem::path& soundModule,
-                                       const std::filesystem::path& clipFolder) {
-  void* module = ::dlopen(soundModule.c_str(), RTLD_NOW | RTLD_LOCAL);
+std::unique_ptr<ClipPlayer> LoadPlayer(const std::optional<std::filesystem::path>& soundModule,
+                                       const std::optional<std::filesystem::path>& clipFolder) {
+  if (!soundModule || !clipFolder) return std::make_unique<SilentClipPlayer>();
+  void* module = ::dlopen(soundModule->c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) return std::make_unique<SilentClipPlayer>();
   auto open = reinterpret_cast<OpenSoundPlayerFunction>(::dlsym(module, kOpenSoundPlayerSymbol));
   if (open == nullptr) return std::make_unique<SilentClipPlayer>();
-  return std::unique_ptr<ClipPlayer>(open(clipFolder.c_str()));
+  return std::unique_ptr<ClipPlayer>(open(clipFolder->c_str()));
 }
 
 }  // namespace
 
-ModuleClipPlayer::ModuleClipPlayer(std::filesystem::path soundModule,
-                                   std::filesystem::path clipFolder)
-    : loader_([this, soundModule = std::move(soundModule), clipFolder = std::move(clipFolder)] {
-        Load(soundModule, clipFolder);
-      }) {}
+ModuleClipPlayer::ModuleClipPlayer(std::optional<std::filesystem::path> soundModule,
+                                   std::optional<std::filesystem::path> clipFolder)
+    : soundModule_(std::move(soundModule)), clipFolder_(std::move(clipFolder)) {}
 
 ModuleClipPlayer::~ModuleClipPlayer() {
   Stop();
-  loader_.join();
+  if (loader_.joinable()) loader_.join();
 }
 
-void ModuleClipPlayer::Load(const std::filesystem::path& soundModule,
-                            const std::filesystem::path& clipFolder) {
-  std::unique_ptr<ClipPlayer> player = LoadPlayer(soundModule, clipFolder);
+void ModuleClipPlayer::StartLoading() {
+  std::unique_lock lock(mutex_);
+  StartLoading(lock);
+}
+
+void ModuleClipPlayer::StartLoading(std::unique_lock<std::mutex>&) {
+  if (!loader_.joinable()) loader_ = std::thread([this] { Load(); });
+}
+
+void ModuleClipPlayer::Load() {
+  std::unique_ptr<ClipPlayer> player = LoadPlayer(soundModule_, clipFolder_);
   // Under the lock, so that no sentence asked for now overtakes the waiting ones.
   std::lock_guard lock(mutex_);
   player_ = std::move(player);
@@ -54,6 +61,7 @@ void ModuleClipPlayer::PlaySentence(std::vector<std::string_view> clips, Sentenc
   std::unique_lock lock(mutex_);
   if (player_ == nullptr) {
     waiting_.push_back({Clock::now(), std::move(clips), std::move(end)});
+    StartLoading(lock);
     return;
   }
   lock.unlock();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -12,22 +13,26 @@
 
 namespace brimbel {
 
-// Loads the sound module on a thread of its own and hands every sentence on to the player the
-// module makes. A sentence asked for before the loading is done waits for it; one that would
-// wait longer than kLoadWait is silent instead of late. If the module cannot be loaded, every
-// sentence is silent. The module stays loaded until the process ends, since a thread of its
-// player may be left behind in a sound library.
+// Loads the sound module on a thread of its own, from StartLoading or the first sentence on,
+// and hands every sentence on to the player the module makes. A sentence asked for before the
+// loading is done waits for it; one that would wait longer than kLoadWait is silent instead of
+// late. Without a module or clips, or if the module cannot be loaded, every sentence is silent.
+// The module stays loaded until the process ends, since a thread of its player may be left
+// behind in a sound library.
 class ModuleClipPlayer : public ClipPlayer {
  public:
   static constexpr std::chrono::seconds kLoadWait{3};
 
-  ModuleClipPlayer(std::filesystem::path soundModule, std::filesystem::path clipFolder);
+  ModuleClipPlayer(std::optional<std::filesystem::path> soundModule,
+                   std::optional<std::filesystem::path> clipFolder);
   ModuleClipPlayer(const ModuleClipPlayer&) = delete;
   ModuleClipPlayer& operator=(const ModuleClipPlayer&) = delete;
   ~ModuleClipPlayer() override;
 
   void PlaySentence(std::vector<std::string_view> clips, SentenceEnd end) override;
   void Stop() override;
+  // Starts loading the module, unless it has been started.
+  void StartLoading();
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -37,8 +42,11 @@ class ModuleClipPlayer : public ClipPlayer {
     SentenceEnd end;
   };
 
-  void Load(const std::filesystem::path& soundModule, const std::filesystem::path& clipFolder);
+  void StartLoading(std::unique_lock<std::mutex>& lock);
+  void Load();
 
+  const std::optional<std::filesystem::path> soundModule_;
+  const std::optional<std::filesystem::path> clipFolder_;
   std::mutex mutex_;
   std::unique_ptr<ClipPlayer> player_;
   bool stopped_ = false;

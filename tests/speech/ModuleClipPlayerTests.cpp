@@ -2,10 +2,9 @@
 
 #include <chrono>
 #include <filesystem>
-#include <memory>
 
 #include "speech/ClipNames.h"
-#include "speech/OpenClipPlayer.h"
+#include "speech/ModuleClipPlayer.h"
 #include "speech/Sentence.h"
 #include "support/SoundFiles.h"
 
@@ -30,8 +29,9 @@ TEST(ModuleClipPlayerTest, ASentenceAskedForWhileTheModuleLoadsIsPlayedWhole) {
   testing::UseDiskDevice(output, 2);
   const DrillState sentence{13, 7, 8, 56, kMultiplication};
   {
-    const std::unique_ptr<ClipPlayer> player = OpenClipPlayer(kSoundModule, kShippedClips);
-    SaySentence(sentence, *player);
+    ModuleClipPlayer player(kSoundModule, kShippedClips);
+    player.StartLoading();
+    SaySentence(sentence, player);
   }
   Samples expected;
   for (std::string_view clip : SentenceClips(sentence)) {
@@ -43,11 +43,10 @@ TEST(ModuleClipPlayerTest, ASentenceAskedForWhileTheModuleLoadsIsPlayedWhole) {
 
 TEST(ModuleClipPlayerTest, WithoutTheModuleEverySentenceEndsAtOnceInSilence) {
   const testing::TempFolder folder;
-  const std::unique_ptr<ClipPlayer> player =
-      OpenClipPlayer(folder.path() / "libbrimbel-sound.so", kShippedClips);
+  ModuleClipPlayer player(folder.path() / "libbrimbel-sound.so", kShippedClips);
   const Clock::time_point start = Clock::now();
-  SaySentence({13, 100, 99, 199, kAddition}, *player);
-  SaySentence({13, 9, 9, 0, kSubtraction}, *player);
+  SaySentence({13, 100, 99, 199, kAddition}, player);
+  SaySentence({13, 9, 9, 0, kSubtraction}, player);
   EXPECT_LT(Clock::now() - start, 1s);
 }
 
