@@ -34,7 +34,7 @@ constexpr int kPeriodFrames = 1024;
 // How long Figures waits for the clips to be decoded.
 constexpr auto kDecodeWait = 3s;
 // A sentence must be taken by the device within its own length plus this, or the device is
-// taken for stalled or lost.
+// taken for stalled, unless it has taken some of it meanwhile.
 constexpr auto kDeadlineMargin = 500ms;
 // How long the destructor waits for the player's thread to end before leaving it behind.
 constexpr auto kEndWait = 2s;
@@ -129,6 +129,8 @@ class SdlClipPlayer::Speaker {
   std::vector<std::size_t> sentence_;
   std::size_t clip_ = 0;
   std::size_t position_ = 0;
+  // Bytes of the sentence the callback has taken so far.
+  std::size_t taken_ = 0;
   bool sentencePlaying_ = false;
 };
 
@@ -255,11 +257,21 @@ void SdlClipPlayer::Speaker::Speak(std::unique_lock<std::mutex>& lock, Request r
     sentence_ = std::move(request.clips);
     clip_ = 0;
     position_ = 0;
+    taken_ = 0;
     sentencePlaying_ = true;
-    const Clock::time_point deadline = Clock::now() + FramesToDuration(frames, kRate) +
-                                       deviceLatency_ + kDeadlineMargin;
+    Clock::time_point deadline = Clock::now() + FramesToDuration(frames, kRate) +
+                                 deviceLatency_ + kDeadlineMargin;
+    std::size_t takenByLastDeadline = 0;
     // The sentence before this one is heard while this one plays.
-    while (sentencePlaying_ && !stopped_ && !deviceLost_ && Clock::now() < deadline) {
+    while (sentencePlaying_ && !stopped_ && !deviceLost_) {
+      if (Clock::now() >= deadline) {
+        // A device that runs slow, as a sound server on a busy machine can, still takes
+        // samples: it gets the time the rest needs. One that took none since is stalled.
+        if (taken_ == takenByLastDeadline) break;
+        takenByLastDeadline = taken_;
+        deadline = Clock::now() + FramesToDuration(frames - taken_ / kFrameBytes, kRate) +
+                   deviceLatency_ + kDeadlineMargin;
+      }
       changed_.wait_until(lock, heard_ ? std::min(heardDue_, deadline) : deadline);
       if (heard_ && Clock::now() >= heardDue_) ReportHeard(lock);
     }
@@ -368,6 +380,7 @@ void SdlClipPlayer::Speaker::Fill(std::uint8_t* out, std::size_t length) {
     std::memcpy(out + filled, clip.data() + position_, count);
     filled += count;
     position_ += count;
+    taken_ += count;
     if (position_ == clip.size()) {
       ++clip_;
       position_ = 0;

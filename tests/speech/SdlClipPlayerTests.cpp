@@ -318,6 +318,18 @@ TEST(SdlClipPlayerDeviceTest, AStalledDeviceEndsTheSentenceByItsDeadlineAndIsOpe
   EXPECT_EQ(player.Figures().openings, 2);
 }
 
+// A device that takes its samples at a third of their pace, as a starved sound server may,
+// is slow but not stalled: the sentence is played whole, however late.
+TEST_F(SdlClipPlayerTest, ASlowDeviceStillPlaysTheWholeSentence) {
+  {
+    const std::unique_ptr<SdlClipPlayer> player = DiskPlayer(kShippedClips, 140);
+    player->PlayClip("multiplied by.wav");
+    EXPECT_TRUE(player->LastSentenceTiming().played);
+  }
+  EXPECT_TRUE(Audible(ReadRawSamples(DeviceOutput())) ==
+              Audible(ReadWavSamples(kShippedClips / "multiplied by.wav")));
+}
+
 // Writing to a full disk makes SDL's disk driver report its device as lost, as a sound server
 // that goes away does; a file that can be written is the server back again.
 TEST_F(SdlClipPlayerTest, ALostDeviceEndsTheSentencePromptlyAndTheNextOneIsHeard) {
