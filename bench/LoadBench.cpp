@@ -1,10 +1,9 @@
-// Speaks sentences through the player on SDL's PulseAudio driver, and counts the silence inside
-// the sentences recorded from the sound server. bench/stutter-under-load runs it twice, with
-// and without two busy processes, beside paplay playing the same sentences, which is the floor:
-// silence that paplay's recording has too is the clips' own.
+// Speaks sentences through the player on SDL's PulseAudio driver, and looks for them, sample
+// for sample, in what the sound server played. bench/stutter-under-load runs it twice, with and
+// without two busy processes, beside paplay playing the same sentences, which is the floor.
 //
 //   load_bench speak CLIP_FOLDER SENTENCES LIST_FILE
-//   load_bench count PLAYER_IDLE PLAYER_LOADED PAPLAY_IDLE PAPLAY_LOADED
+//   load_bench count CLIP_FOLDER LIST_FILE PLAYER_IDLE PLAYER_LOADED PAPLAY_IDLE PAPLAY_LOADED
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -19,7 +18,7 @@
 #include <vector>
 
 #include "bench/AnsweringView.h"
-#include "bench/FigureTable.h"
+#include "bench/DeviceOutput.h"
 #include "engine/Drill.h"
 #include "speech/ClipNames.h"
 #include "speech/SdlClipPlayer.h"
@@ -30,9 +29,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kRate = 22050;
-// Silence this long ends a sentence; the pause between two is longer.
-constexpr std::size_t kSentenceBreak = kRate / 4;
 constexpr auto kPause = 500ms;
 
 // Speaks one sentence of every kind in turn, from a fixed seed, and writes each one's clips.
@@ -55,76 +51,48 @@ int Speak(const std::filesystem::path& clipFolder, int sentences, const std::fil
   return 0;
 }
 
-struct Sentence {
-  double zeroRuns = 0;
-  double silentMs = 0;
-};
-
-// Each sentence in a recording, with the runs of zero samples inside it.
-std::vector<Sentence> Sentences(const std::filesystem::path& recording) {
-  std::ifstream in(recording, std::ios::binary);
-  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-  std::vector<std::int16_t> samples(bytes.size() / 2);
-  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-
-  std::vector<Sentence> sentences;
-  bool inSentence = false;
-  std::size_t zeros = 0;
-  Sentence current;
-  for (std::int16_t sample : samples) {
-    if (sample == 0) {
-      ++zeros;
-      if (inSentence && zeros == kSentenceBreak) {
-        sentences.push_back(current);
-        inSentence = false;
-      }
-      continue;
+std::vector<std::vector<std::string>> ReadList(const std::filesystem::path& list) {
+  std::vector<std::vector<std::string>> sentences;
+  std::ifstream in(list);
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string>& words = sentences.emplace_back();
+    for (std::size_t start = 0, tab; (tab = line.find('\t', start)) != std::string::npos;
+         start = tab + 1) {
+      words.push_back(line.substr(start, tab - start));
     }
-    if (inSentence && zeros > 0) {
-      ++current.zeroRuns;
-      current.silentMs += 1000.0 * static_cast<double>(zeros) / kRate;
-    }
-    if (!inSentence) current = {};
-    inSentence = true;
-    zeros = 0;
   }
-  if (inSentence) sentences.push_back(current);
   return sentences;
 }
 
-int Count(char* recordings[]) {
-  const char* names[] = {"no load", "2 busy processes"};
-  FigureTable table;
-  for (int load = 0; load < 2; ++load) {
-    const std::vector<Sentence> player = Sentences(recordings[load]);
-    const std::vector<Sentence> floor = Sentences(recordings[2 + load]);
-    std::vector<double> playerRuns, playerMs, floorRuns, floorMs, extraMs;
-    for (const Sentence& s : player) {
-      playerRuns.push_back(s.zeroRuns);
-      playerMs.push_back(s.silentMs);
-    }
-    for (const Sentence& s : floor) {
-      floorRuns.push_back(s.zeroRuns);
-      floorMs.push_back(s.silentMs);
-    }
-    int worse = 0;
-    for (std::size_t i = 0; i < player.size() && i < floor.size(); ++i) {
-      extraMs.push_back(player[i].silentMs - floor[i].silentMs);
-      worse += player[i].zeroRuns > floor[i].zeroRuns;
-    }
-    const std::string name = names[load];
-    table.Add({"player, " + name + ": zero runs in a sentence", "count", playerRuns, "paplay",
-               Median(floorRuns)});
-    table.Add({"player, " + name + ": silent ms in a sentence", "ms", playerMs, "paplay",
-               Median(floorMs)});
-    table.Add({"  paplay, " + name + ": zero runs in a sentence", "count", floorRuns});
-    table.Add({"  paplay, " + name + ": silent ms in a sentence", "ms", floorMs});
-    table.Add({"player, " + name + ": silent ms beyond paplay's", "ms", extraMs});
-    std::printf("%s: %zu sentences from the player, %zu from paplay; %d with more zero runs than "
-                "paplay's\n",
-                name.c_str(), player.size(), floor.size(), worse);
+// Finds every clip of every sentence, sample for sample, in each recording: a dropout inside a
+// clip loses the clip, one between clips adds samples between them.
+int Count(const std::filesystem::path& clipFolder, const std::filesystem::path& list,
+          char* recordings[]) {
+  const std::vector<std::vector<std::string>> words = ReadList(list);
+  std::vector<Sentence> sentences;
+  for (const std::vector<std::string>& sentence : words) {
+    sentences.emplace_back(sentence.begin(), sentence.end());
   }
-  table.Print();
+  const char* names[] = {"player, no load", "player, 2 busy processes",
+                         "paplay (floor), no load", "paplay (floor), 2 busy processes"};
+  std::printf("| %-34s | %9s | %9s | %11s | %13s |\n", "recording", "sentences", "joins",
+              "clips lost", "samples added");
+  std::printf("|%s|%s|%s|%s|%s|\n", std::string(36, '-').c_str(), std::string(11, '-').c_str(),
+              std::string(11, '-').c_str(), std::string(13, '-').c_str(),
+              std::string(15, '-').c_str());
+  for (int i = 0; i < 4; ++i) {
+    long lost = 0, added = 0, joins = 0;
+    for (long gap : GapsBetweenClips(recordings[i], clipFolder, sentences)) {
+      if (gap < 0) {
+        ++lost;
+      } else {
+        ++joins;
+        added += gap;
+      }
+    }
+    std::printf("| %-34s | %9zu | %9ld | %11ld | %13ld |\n", names[i], sentences.size(), joins,
+                lost, added);
+  }
   return 0;
 }
 
@@ -135,9 +103,12 @@ int main(int argc, char* argv[]) {
   if (argc == 5 && std::strcmp(argv[1], "speak") == 0) {
     return brimbel::bench::Speak(argv[2], std::atoi(argv[3]), argv[4]);
   }
-  if (argc == 6 && std::strcmp(argv[1], "count") == 0) return brimbel::bench::Count(argv + 2);
+  if (argc == 8 && std::strcmp(argv[1], "count") == 0) {
+    return brimbel::bench::Count(argv[2], argv[3], argv + 4);
+  }
   std::fprintf(stderr, "usage: %s speak CLIP_FOLDER SENTENCES LIST_FILE\n"
-                       "       %s count PLAYER_IDLE PLAYER_LOADED PAPLAY_IDLE PAPLAY_LOADED\n",
+                       "       %s count CLIP_FOLDER LIST_FILE PLAYER_IDLE PLAYER_LOADED "
+                       "PAPLAY_IDLE PAPLAY_LOADED\n",
                argv[0], argv[0]);
   return 2;
 }

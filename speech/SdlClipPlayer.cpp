@@ -30,7 +30,9 @@ constexpr int kRate = 22050;
 constexpr SDL_AudioFormat kFormat = AUDIO_S16SYS;
 constexpr int kChannels = 1;
 constexpr int kFrameBytes = 2;
-constexpr int kPeriodFrames = 1024;
+// 186 ms: with SDL's PulseAudio driver the server holds about one period, and a shorter one
+// broke sentences up with two busy processes on a two-core machine (bench/stutter-under-load).
+constexpr int kPeriodFrames = 4096;
 // How long Figures waits for the clips to be decoded.
 constexpr auto kDecodeWait = 3s;
 // A sentence must be taken by the device within its own length plus this, or the device is

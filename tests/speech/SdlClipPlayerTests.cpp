@@ -322,7 +322,8 @@ TEST(SdlClipPlayerDeviceTest, AStalledDeviceEndsTheSentenceByItsDeadlineAndIsOpe
 // is slow but not stalled: the sentence is played whole, however late.
 TEST_F(SdlClipPlayerTest, ASlowDeviceStillPlaysTheWholeSentence) {
   {
-    const std::unique_ptr<SdlClipPlayer> player = DiskPlayer(kShippedClips, 140);
+    // Three times the length of the player's period, 4096 frames.
+    const std::unique_ptr<SdlClipPlayer> player = DiskPlayer(kShippedClips, 560);
     player->PlayClip("multiplied by.wav");
     EXPECT_TRUE(player->LastSentenceTiming().played);
   }
@@ -371,7 +372,7 @@ TEST_F(SdlClipPlayerTest, EverySentenceIsReportedEndedEvenWhenThePlayerGoes) {
 TEST_F(SdlClipPlayerTest, StopEndsTheClipAtOnceAndSilencesLaterOnes) {
   const Samples wholeClip = Audible(ReadWavSamples(kShippedClips / "multiplied by.wav"));
   {
-    const std::unique_ptr<SdlClipPlayer> player = DiskPlayer(kShippedClips, 23);
+    const std::unique_ptr<SdlClipPlayer> player = DiskPlayer(kShippedClips, 150);
     Clock::duration playTime{};
     std::thread speaker([&] {
       const Clock::time_point start = Clock::now();
