@@ -289,7 +289,7 @@ void SdlClipPlayer::Speaker::Speak(std::unique_lock<std::mutex>& lock, Request r
   idleSince_ = timing_.handedOver;
   Report(lock, request.end.handedOver);
   // Heard once the device has played what it held; the thread meanwhile starts the next
-  // sentence, if one waits, so that it follows without a gap.
+  // sentence at once, if one waits.
   heard_ = std::move(request.end.heard);
   heardDue_ = timing_.played ? timing_.handedOver + deviceLatency_ : timing_.handedOver;
   if (!heard_) heard_ = [] {};
