@@ -1,6 +1,7 @@
 #include "bench/DrillFigures.h"
 
 #include <chrono>
+#include <functional>
 
 #include "bench/AnsweringView.h"
 #include "engine/Drill.h"
@@ -32,7 +33,7 @@ volatile int sink = 0;
 void AddDrillFigures(FigureTable& table, int runs) {
   std::vector<double> problems, dice, numbers;
   AnsweringView view;
-  Drill drill(view, [](const DrillState&) {});
+  Drill drill(view, [](const DrillState&, const std::function<void()>& spoken) { spoken(); });
   ProblemRandom random;
   for (int run = 0; run < runs; ++run) {
     problems.push_back(PerSecond([&](long call) { drill.ChooseKind(call % 4); }));

@@ -24,7 +24,6 @@
 #include "speech/ClipDecoder.h"
 #include "speech/ClipFile.h"
 #include "speech/ClipNames.h"
-#include "speech/OpenClipPlayer.h"
 #include "speech/SdlClipPlayer.h"
 #include "speech/Sentence.h"
 
@@ -84,15 +83,11 @@ void BenchPlaying() {
   std::size_t clipCount = 0;
   for (const DrillState& sentence : sentences) {
     spoken.push_back(SentenceClips(sentence));
-    bool firstClip = true;
-    for (std::string_view clip : spoken.back()) {
-      player->PlayClip(clip);
-      const ClipTiming t = player->LastClipTiming();
-      if (firstClip) firstSample.push_back(Ms(t.firstSampleTaken - t.called));
-      returnLate.push_back(Ms(t.returned - t.lastSampleTaken));
-      ++clipCount;
-      firstClip = false;
-    }
+    SaySentence(sentence, *player);
+    const SentenceTiming t = player->LastSentenceTiming();
+    firstSample.push_back(Ms(t.firstSampleTaken - t.called));
+    returnLate.push_back(Ms(t.handedOver - t.lastSampleTaken));
+    clipCount += spoken.back().size();
     std::this_thread::sleep_for(300ms);  // a pause between sentences, as in the drill
   }
   const long rssPlayed = RssKiB();
@@ -118,7 +113,7 @@ void BenchPlaying() {
               Median(firstSample), Max(firstSample), firstSample.size());
   std::printf("  samples added between clips  total %ld, worst %ld (%zu joins; -1 = clip lost)\n",
               totalGap, worstGap, gaps.size());
-  std::printf("  return after last sample     median %.3f ms, max %.3f ms\n", Median(returnLate),
+  std::printf("  end reported after last sample median %.3f ms, max %.3f ms\n", Median(returnLate),
               Max(returnLate));
   std::printf("  decoded clips in memory      %.1f KiB\n", device.decodedBytes / 1024.0);
   std::printf("  process RSS                  +%ld KiB after decoding, +%ld KiB after playing\n",
@@ -205,15 +200,9 @@ ThreadCost CostOver(Clock::duration span) {
 
 // Speaks a sentence and tells how long its first sample took to reach the device.
 double SpeakSentence(SdlClipPlayer& player, const DrillState& sentence) {
-  bool firstClip = true;
-  double latency = -1;
-  for (std::string_view clip : SentenceClips(sentence)) {
-    player.PlayClip(clip);
-    const ClipTiming t = player.LastClipTiming();
-    if (firstClip && t.played) latency = Ms(t.firstSampleTaken - t.called);
-    firstClip = false;
-  }
-  return latency;
+  SaySentence(sentence, player);
+  const SentenceTiming t = player.LastSentenceTiming();
+  return t.played ? Ms(t.firstSampleTaken - t.called) : -1;
 }
 
 // The device is opened for a sentence and closed once the player has been idle for its idle

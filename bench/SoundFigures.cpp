@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -20,22 +22,6 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// Passes clips on to the SDL player and keeps the timing of each.
-class TimedPlayer : public ClipPlayer {
- public:
-  explicit TimedPlayer(SdlClipPlayer& player) : player_(player) {}
-  void PlayClip(std::string_view name) override {
-    player_.PlayClip(name);
-    timings.push_back(player_.LastClipTiming());
-  }
-  void Stop() override { player_.Stop(); }
-
-  std::vector<ClipTiming> timings;
-
- private:
-  SdlClipPlayer& player_;
-};
 
 }  // namespace
 
@@ -57,11 +43,13 @@ void AddSentenceFigures(FigureTable& table, const std::filesystem::path& clipFol
     std::vector<Sentence> spoken, spokenBeforeIdle;
     {
       SdlClipPlayer sdlPlayer(clipFolder);
-      TimedPlayer player(sdlPlayer);
+      std::optional<SentenceTiming> timing;
       AnsweringView view;
-      Drill drill(view, [&](const DrillState& state) {
+      Drill drill(view, [&](const DrillState& state, const std::function<void()>& done) {
         spoken.push_back(SentenceClips(state));
-        SaySentence(state, player);
+        SaySentence(state, sdlPlayer);
+        timing = sdlPlayer.LastSentenceTiming();
+        done();
       });
       drill.ChooseKind(static_cast<std::int16_t>(start % 4));
       // The last sentence waits until the idle player has closed the device.
@@ -76,15 +64,13 @@ void AddSentenceFigures(FigureTable& table, const std::filesystem::path& clipFol
           spoken.clear();
         }
         view.answer = DecimalText(drill.state().rightanswer);
-        player.timings.clear();
+        timing.reset();
         const Clock::time_point checked = Clock::now();
         drill.CheckAnswer();
-        if (player.timings.empty() || !player.timings.front().played) continue;
-        const double latency = Ms(player.timings.front().firstSampleTaken - checked);
+        if (!timing || !timing->played) continue;
+        const double latency = Ms(timing->firstSampleTaken - checked);
         (idled ? afterIdle : sentence == 0 ? firstAfterStart : later).push_back(latency);
-        for (const ClipTiming& timing : player.timings) {
-          if (timing.played) returnLate.push_back(Ms(timing.returned - timing.lastSampleTaken));
-        }
+        returnLate.push_back(Ms(timing->handedOver - timing->lastSampleTaken));
         if (!idled) std::this_thread::sleep_for(300ms);
       }
       const DeviceFigures device = sdlPlayer.Figures();
@@ -107,8 +93,8 @@ void AddSentenceFigures(FigureTable& table, const std::filesystem::path& clipFol
   table.Add(
       {"sound: CheckAnswer to first sample, after idling", "ms", afterIdle, period, periodMs});
   table.Add({"sound: samples between clips (-1: clip lost)", "samples", gaps});
-  table.Add(
-      {"sound: PlayClip return after the clip's last sample", "ms", returnLate, period, periodMs});
+  table.Add({"sound: end reported after the sentence's last sample", "ms", returnLate, period,
+             periodMs});
 }
 
 }  // namespace brimbel::bench

@@ -67,7 +67,10 @@ void Drill::CheckAnswer() {
     view_.FocusAnswer();
     return;
   }
-  saySentence_(state_);
+  saySentence_(state_, [this] { NextProblem(); });
+}
+
+void Drill::NextProblem() {
   view_.SetAnswerText("");
   ChooseKind(state_.mathkind);
   view_.FocusAnswer();

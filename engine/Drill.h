@@ -14,8 +14,9 @@ namespace brimbel {
 // a sentence sounds like, and how it is played, is left to whoever passes that in.
 class Drill {
  public:
-  // Speaks the solved problem and returns when it has been heard.
-  using SaySentence = std::function<void(const DrillState&)>;
+  // Speaks the solved problem and calls `spoken` once it has been heard, there and then or
+  // later; the drill goes on to the next problem only then.
+  using SaySentence = std::function<void(const DrillState&, std::function<void()> spoken)>;
 
   Drill(DrillView& view, SaySentence saySentence, ProblemRandom random = ProblemRandom());
 
@@ -29,6 +30,7 @@ class Drill {
   const DrillState& state() const { return state_; }
 
  private:
+  void NextProblem();
   void DrawTwoNumbersUpTo(std::int16_t limit);
   void SetTableButtonsEnabled(bool enabled);
   void ShowProblem(std::int16_t kind, int shownFirst);

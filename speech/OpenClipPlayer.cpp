@@ -1,19 +1,14 @@
 #include "speech/OpenClipPlayer.h"
 
-#include "speech/ProgramClipFolder.h"
-#include "speech/SdlClipPlayer.h"
-#include "speech/SilentClipPlayer.h"
+#include "speech/ClipFolder.h"
 
 namespace brimbel {
 
-std::unique_ptr<ClipPlayer> OpenClipPlayer() {
-  const std::optional<std::filesystem::path> clipFolder = ProgramClipFolder();
-  if (!clipFolder) return std::make_unique<SilentClipPlayer>();
-  return OpenClipPlayer(*clipFolder);
-}
-
-std::unique_ptr<ClipPlayer> OpenClipPlayer(const std::filesystem::path& clipFolder) {
-  return std::make_unique<SdlClipPlayer>(clipFolder);
+std::unique_ptr<ModuleClipPlayer> OpenClipPlayer() {
+  const std::optional<std::filesystem::path> executableDir = ExecutableDir();
+  if (!executableDir) return std::make_unique<ModuleClipPlayer>(std::nullopt, std::nullopt);
+  return std::make_unique<ModuleClipPlayer>(FindSoundModule(*executableDir),
+                                            FindClipFolder(*executableDir));
 }
 
 }  // namespace brimbel

@@ -1,18 +1,16 @@
 #pragma once
 
-#include <filesystem>
 #include <memory>
 
-#include "speech/ClipPlayer.h"
+#include "speech/ModuleClipPlayer.h"
 
 namespace brimbel {
 
 // The program's clip player: plays the clips of the program's own clip folder, found from the
-// executable's location, through the sound device. Returns at once; the device is opened in
-// the background. Without a clip folder or a device the player is silent.
-std::unique_ptr<ClipPlayer> OpenClipPlayer();
-
-// The same with the clips of an explicit folder.
-std::unique_ptr<ClipPlayer> OpenClipPlayer(const std::filesystem::path& clipFolder);
+// executable's location, through the sound module found the same way. The module, which brings
+// in SDL and the sound libraries, is loaded in the background from StartLoading on, so that the
+// caller can keep it off the window's way to its first paint. Without a clip folder, a module
+// or a device the player is silent.
+std::unique_ptr<ModuleClipPlayer> OpenClipPlayer();
 
 }  // namespace brimbel

@@ -1,32 +1,45 @@
 #include "speech/SdlClipPlayer.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
+#include <array>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "speech/ClipDecoder.h"
 #include "speech/ClipFile.h"
+#include "speech/ClipNames.h"
 
 namespace brimbel {
 namespace {
 
 using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
 
 // The clips' own format. The device is asked for exactly this, so SDL converts to whatever the
 // hardware takes and the clips can be decoded before any device is open.
 constexpr int kRate = 22050;
 constexpr SDL_AudioFormat kFormat = AUDIO_S16SYS;
 constexpr int kChannels = 1;
-constexpr int kPeriodFrames = 512;
-// How long PlayClip waits for the clips to be decoded, or the device to be opened, before the
-// drill goes on in silence; later calls play as soon as they are there.
-constexpr auto kOpenWait = 3s;
-// A clip must be taken by the device within its own length plus this, or the device is stalled.
+constexpr int kFrameBytes = 2;
+// 186 ms: with SDL's PulseAudio driver the server holds about one period, and a shorter one
+// broke sentences up with two busy processes on a two-core machine (bench/stutter-under-load).
+constexpr int kPeriodFrames = 4096;
+// How long Figures waits for the clips to be decoded.
+constexpr auto kDecodeWait = 3s;
+// A sentence must be taken by the device within its own length plus this, or the device is
+// taken for stalled, unless it has taken some of it meanwhile.
 constexpr auto kDeadlineMargin = 500ms;
-constexpr auto kStatusCheckInterval = 50ms;
+// How long the destructor waits for the player's thread to end before leaving it behind.
+constexpr auto kEndWait = 2s;
 
 std::optional<std::size_t> ClipIndex(std::string_view name) {
   const auto found = std::ranges::find(kClipSet, name);
@@ -43,46 +56,121 @@ SDL_AudioSpec ClipFormat() {
   return spec;
 }
 
-}  // namespace
-
-SdlClipPlayer::SdlClipPlayer(std::filesystem::path clipFolder, std::chrono::milliseconds idleDelay)
-    : clipFolder_(std::move(clipFolder)), idleDelay_(idleDelay), thread_([this] { Run(); }) {}
-
-SdlClipPlayer::~SdlClipPlayer() {
-  Stop();
-  {
-    std::lock_guard lock(mutex_);
-    ending_ = true;
-    changed_.notify_all();
-  }
-  thread_.join();
-  // The signal hint lives until SDL_Quit; with nothing else of SDL in use, end it all.
-  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+Clock::duration FramesToDuration(std::size_t frames, int rate) {
+  return std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(static_cast<double>(frames) / rate));
 }
 
-void SdlClipPlayer::Run() {
+// ALSA writes its complaints (such as "Unknown PCM default" on a machine without a sound card)
+// straight to stderr each time SDL tries it; a missing device is no news to the learner.
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+struct Request {
+  Clock::time_point called;
+  std::vector<std::size_t> clips;
+  SentenceEnd end;
+};
+
+}  // namespace
+
+class SdlClipPlayer::Speaker {
+ public:
+  Speaker(std::filesystem::path clipFolder, Clock::duration idleDelay)
+      : clipFolder_(std::move(clipFolder)), idleDelay_(idleDelay) {}
+
+  void Run();
+  void Add(Request request);
+  void Stop();
+  void End();
+  bool WaitUntilFinished(Clock::time_point deadline);
+  SentenceTiming LastTiming() const {
+    std::lock_guard lock(mutex_);
+    return timing_;
+  }
+  DeviceFigures Figures() const;
+  bool DeviceOpen() const {
+    std::lock_guard lock(mutex_);
+    return device_ != 0;
+  }
+
+ private:
+  static void FillFromSdl(void* speaker, std::uint8_t* out, int length);
+  static int WatchSdlEvent(void* speaker, SDL_Event* event);
+  void DecodeClips();
+  void Speak(std::unique_lock<std::mutex>& lock, Request request);
+  bool OpenDevice(std::unique_lock<std::mutex>& lock);
+  void CloseDevice(std::unique_lock<std::mutex>& lock);
+  void Fill(std::uint8_t* out, std::size_t length);
+  static void Report(std::unique_lock<std::mutex>& lock, const std::function<void()>& report);
+  void ReportHeard(std::unique_lock<std::mutex>& lock);
+
+  const std::filesystem::path clipFolder_;
+  const Clock::duration idleDelay_;
+
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  bool decoded_ = false;
+  bool stopped_ = false;
+  bool ending_ = false;
+  bool finished_ = false;
+  std::deque<Request> requests_;
+  // The latest sentence's report that it has been heard, and when it is due.
+  std::function<void()> heard_;
+  Clock::time_point heardDue_;
+  Clock::time_point idleSince_;
+  SDL_AudioDeviceID device_ = 0;
+  bool deviceLost_ = false;
+  Clock::duration deviceLatency_{};
+  DeviceFigures figures_;
+  SentenceTiming timing_;
+  // Written once by the decoding, read-only from then on.
+  std::array<std::vector<std::uint8_t>, kClipSet.size()> clips_;
+
+  // The sentence the device's callback walks: indexes into clips_, the clip it is in and the
+  // position in that clip.
+  std::vector<std::size_t> sentence_;
+  std::size_t clip_ = 0;
+  std::size_t position_ = 0;
+  // Bytes of the sentence the callback has taken so far.
+  std::size_t taken_ = 0;
+  bool sentencePlaying_ = false;
+};
+
+void SdlClipPlayer::Speaker::Run() {
   DecodeClips();
   std::unique_lock lock(mutex_);
   while (true) {
-    if (deviceWanted_ && !stopped_) {
-      OpenDevice(lock);
-    } else if (device_ != 0 && (ending_ || IdleLongEnough())) {
+    const bool heardDue = heard_ && (stopped_ || Clock::now() >= heardDue_);
+    const bool idleDue = device_ != 0 && (ending_ || Clock::now() >= idleSince_ + idleDelay_);
+    if (heardDue) {
+      ReportHeard(lock);
+    } else if (!requests_.empty()) {
+      Request request = std::move(requests_.front());
+      requests_.pop_front();
+      Speak(lock, std::move(request));
+    } else if (idleDue && !heard_) {
       CloseDevice(lock);
-    } else if (ending_) {
+    } else if (ending_ && !heard_) {
       break;
-    } else if (device_ != 0 && speakers_ == 0) {
-      changed_.wait_until(lock, idleSince_ + idleDelay_);
+    } else if (heard_ || device_ != 0) {
+      changed_.wait_until(lock, heard_ ? heardDue_ : idleSince_ + idleDelay_);
     } else {
-      // Nothing to close: the thread sleeps until a clip wants the device or the player ends.
+      // Nothing to report or close: the thread sleeps until a sentence comes or the player ends.
       changed_.wait(lock);
     }
   }
   lock.unlock();
   // SDL keeps per-thread data (its error text) for a thread it did not start until told.
   SDL_TLSCleanup();
+  // The signal hint lives until SDL_Quit; with nothing else of SDL in use, end it all.
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+  lock.lock();
+  finished_ = true;
+  changed_.notify_all();
 }
 
-void SdlClipPlayer::DecodeClips() {
+void SdlClipPlayer::Speaker::DecodeClips() {
+  snd_lib_error_set_handler(&IgnoreAlsaMessage);
   // Starting SDL's audio also starts its event queue, which by default takes over SIGINT and
   // SIGTERM and turns them into events that nobody here reads: the program could no longer be
   // ended by a signal, at logout for one.
@@ -98,8 +186,6 @@ void SdlClipPlayer::DecodeClips() {
 
   std::lock_guard lock(mutex_);
   clips_ = std::move(clips);
-  const int frameBytes = static_cast<int>(SDL_AUDIO_BITSIZE(kFormat) / 8) * kChannels;
-  bytesPerSecond_ = frameBytes * kRate;
   figures_.rate = kRate;
   figures_.channels = kChannels;
   figures_.format = kFormat;
@@ -109,168 +195,235 @@ void SdlClipPlayer::DecodeClips() {
   changed_.notify_all();
 }
 
-bool SdlClipPlayer::StartDevice() {
+void SdlClipPlayer::Speaker::Add(Request request) {
+  std::unique_lock lock(mutex_);
+  if (stopped_) {
+    lock.unlock();
+    ReportEnded(request.end);
+    return;
+  }
+  requests_.push_back(std::move(request));
+  changed_.notify_all();
+}
+
+void SdlClipPlayer::Speaker::Stop() {
+  std::unique_lock lock(mutex_);
+  stopped_ = true;
+  sentence_.clear();
+  std::deque<Request> waiting = std::move(requests_);
+  requests_.clear();
+  changed_.notify_all();
+  lock.unlock();
+  for (const Request& request : waiting) ReportEnded(request.end);
+}
+
+void SdlClipPlayer::Speaker::End() {
+  Stop();
+  std::lock_guard lock(mutex_);
+  ending_ = true;
+  changed_.notify_all();
+}
+
+bool SdlClipPlayer::Speaker::WaitUntilFinished(Clock::time_point deadline) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_until(lock, deadline, [this] { return finished_; });
+}
+
+DeviceFigures SdlClipPlayer::Speaker::Figures() const {
+  std::unique_lock lock(mutex_);
+  changed_.wait_for(lock, kDecodeWait, [this] { return decoded_; });
+  return figures_;
+}
+
+void SdlClipPlayer::Speaker::Report(std::unique_lock<std::mutex>& lock,
+                                    const std::function<void()>& report) {
+  if (!report) return;
+  // The receiver may ask for the next sentence from inside its report.
+  lock.unlock();
+  report();
+  lock.lock();
+}
+
+void SdlClipPlayer::Speaker::Speak(std::unique_lock<std::mutex>& lock, Request request) {
+  timing_ = {};
+  timing_.called = request.called;
+  std::erase_if(request.clips, [this](std::size_t clip) { return clips_[clip].empty(); });
+  std::size_t frames = 0;
+  for (std::size_t clip : request.clips) frames += clips_[clip].size() / kFrameBytes;
+
+  const bool deviceReady =
+      !stopped_ && frames > 0 && ((device_ != 0 && !deviceLost_) || OpenDevice(lock));
+  if (deviceReady && !stopped_) {
+    sentence_ = std::move(request.clips);
+    clip_ = 0;
+    position_ = 0;
+    taken_ = 0;
+    sentencePlaying_ = true;
+    Clock::time_point deadline = Clock::now() + FramesToDuration(frames, kRate) +
+                                 deviceLatency_ + kDeadlineMargin;
+    std::size_t takenByLastDeadline = 0;
+    // The sentence before this one is heard while this one plays.
+    while (sentencePlaying_ && !stopped_ && !deviceLost_) {
+      if (Clock::now() >= deadline) {
+        // A device that runs slow, as a sound server on a busy machine can, still takes
+        // samples: it gets the time the rest needs. One that took none since is stalled.
+        if (taken_ == takenByLastDeadline) break;
+        takenByLastDeadline = taken_;
+        deadline = Clock::now() + FramesToDuration(frames - taken_ / kFrameBytes, kRate) +
+                   deviceLatency_ + kDeadlineMargin;
+      }
+      changed_.wait_until(lock, heard_ ? std::min(heardDue_, deadline) : deadline);
+      if (heard_ && Clock::now() >= heardDue_) ReportHeard(lock);
+    }
+    timing_.played = !sentencePlaying_ && !stopped_;
+    // Whatever the callback has not taken yet is not played any more.
+    sentence_.clear();
+    sentencePlaying_ = false;
+  }
+  // Reports keep their order: the sentence before is heard before this one is over, and by
+  // now it has been, unless this one was over at once.
+  if (heard_) ReportHeard(lock);
+  timing_.handedOver = Clock::now();
+  idleSince_ = timing_.handedOver;
+  Report(lock, request.end.handedOver);
+  // Heard once the device has played what it held; the thread meanwhile starts the next
+  // sentence at once, if one waits.
+  heard_ = std::move(request.end.heard);
+  heardDue_ = timing_.played ? timing_.handedOver + deviceLatency_ : timing_.handedOver;
+  if (!heard_) heard_ = [] {};
+  // A device that missed the deadline is closed, so that the next sentence opens one afresh:
+  // that is how a sound server that went away and came back is heard again.
+  if (deviceReady && !timing_.played && !stopped_ && device_ != 0) CloseDevice(lock);
+}
+
+void SdlClipPlayer::Speaker::ReportHeard(std::unique_lock<std::mutex>& lock) {
+  std::function<void()> heard = std::move(heard_);
+  heard_ = nullptr;
+  timing_.heard = Clock::now();
+  Report(lock, heard);
+}
+
+bool SdlClipPlayer::Speaker::OpenDevice(std::unique_lock<std::mutex>& lock) {
+  if (device_ != 0) CloseDevice(lock);
+  ++figures_.openAttempts;
+  // Outside the lock: SDL holds its device lock while it runs the callback, which takes ours.
+  lock.unlock();
   // SDL's audio is started with each opening and ended with each closing: while it runs, some
   // of its drivers keep a thread of their own waking to look for new devices.
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  SDL_AudioSpec wanted = ClipFormat();
-  wanted.callback = &SdlClipPlayer::FillFromSdl;
-  wanted.userdata = this;
+  SDL_AudioDeviceID device = 0;
   SDL_AudioSpec obtained{};
   const Clock::time_point start = Clock::now();
-  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-  if (device == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    SDL_AudioSpec wanted = ClipFormat();
+    wanted.callback = &Speaker::FillFromSdl;
+    wanted.userdata = this;
+    device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (device == 0) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    } else {
+      SDL_AddEventWatch(&Speaker::WatchSdlEvent, this);
+      SDL_PauseAudioDevice(device, 0);
+    }
   }
-  // Unpaused before PlayClip may use it, so nobody sees it paused; the callback plays silence
-  // until a clip is there.
-  SDL_PauseAudioDevice(device, 0);
   const Clock::time_point opened = Clock::now();
-
-  std::lock_guard lock(mutex_);
+  lock.lock();
+  if (device == 0) return false;
   device_ = device;
-  // The callback waits this long at the end of a clip for the next one, so that consecutive
-  // clips join without silence; half a period leaves the device enough in hand.
-  handoverWait_ = std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<double>(0.5 * obtained.samples / obtained.freq));
+  deviceLost_ = false;
+  // What the device holds beyond the last sample handed to it: one period of its own.
+  deviceLatency_ = FramesToDuration(obtained.samples, obtained.freq);
   figures_.periodFrames = obtained.samples;
   figures_.openTime = opened - start;
   ++figures_.openings;
   return true;
 }
 
-void SdlClipPlayer::OpenDevice(std::unique_lock<std::mutex>& lock) {
-  // A device that is still open here was lost: a new one takes its place.
-  if (device_ != 0) CloseDevice(lock);
-  // Outside the lock: SDL holds its device lock while it runs the callback, which takes ours.
-  lock.unlock();
-  StartDevice();
-  lock.lock();
-  deviceWanted_ = false;
-  changed_.notify_all();
-}
-
-void SdlClipPlayer::CloseDevice(std::unique_lock<std::mutex>& lock) {
+void SdlClipPlayer::Speaker::CloseDevice(std::unique_lock<std::mutex>& lock) {
   const SDL_AudioDeviceID device = device_;
   device_ = 0;
   // Closing waits for SDL's audio thread, whose callback takes our lock.
   lock.unlock();
+  SDL_DelEventWatch(&Speaker::WatchSdlEvent, this);
   SDL_CloseAudioDevice(device);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   lock.lock();
 }
 
-bool SdlClipPlayer::IdleLongEnough() const {
-  return speakers_ == 0 && Clock::now() >= idleSince_ + idleDelay_;
+// SDL tells of a device that went away (a sound server that ended, a card pulled out) by an
+// event it pushes from the device's own thread; the watch sees it there, with no event loop.
+int SdlClipPlayer::Speaker::WatchSdlEvent(void* speaker, SDL_Event* event) {
+  if (event->type == SDL_AUDIODEVICEREMOVED && event->adevice.iscapture == 0) {
+    auto* self = static_cast<Speaker*>(speaker);
+    std::lock_guard lock(self->mutex_);
+    if (event->adevice.which == self->device_) {
+      self->deviceLost_ = true;
+      self->changed_.notify_all();
+    }
+  }
+  return 1;
 }
 
-void SdlClipPlayer::FillFromSdl(void* player, std::uint8_t* out, int length) {
-  static_cast<SdlClipPlayer*>(player)->Fill(out, static_cast<std::size_t>(length));
+void SdlClipPlayer::Speaker::FillFromSdl(void* speaker, std::uint8_t* out, int length) {
+  static_cast<Speaker*>(speaker)->Fill(out, static_cast<std::size_t>(length));
 }
 
-void SdlClipPlayer::Fill(std::uint8_t* out, std::size_t length) {
-  std::unique_lock lock(mutex_);
+// Runs on the device's thread: copies what the sentence has ready and returns, never waiting.
+void SdlClipPlayer::Speaker::Fill(std::uint8_t* out, std::size_t length) {
+  std::lock_guard lock(mutex_);
   std::size_t filled = 0;
-  while (filled < length && current_ != nullptr) {
-    if (position_ == 0) timing_.firstSampleTaken = Clock::now();
-    const std::size_t count = std::min(length - filled, current_->size() - position_);
-    std::memcpy(out + filled, current_->data() + position_, count);
+  if (sentencePlaying_ && clip_ == 0 && position_ == 0 && !sentence_.empty()) {
+    timing_.firstSampleTaken = Clock::now();
+  }
+  while (filled < length && clip_ < sentence_.size()) {
+    const std::vector<std::uint8_t>& clip = clips_[sentence_[clip_]];
+    const std::size_t count = std::min(length - filled, clip.size() - position_);
+    std::memcpy(out + filled, clip.data() + position_, count);
     filled += count;
     position_ += count;
-    if (position_ == current_->size()) {
-      timing_.lastSampleTaken = Clock::now();
-      current_ = nullptr;
-      clipFinished_ = true;
-      changed_.notify_all();
-      if (filled < length) {
-        changed_.wait_for(lock, handoverWait_, [this] { return current_ != nullptr || stopped_; });
-      }
+    taken_ += count;
+    if (position_ == clip.size()) {
+      ++clip_;
+      position_ = 0;
     }
+  }
+  if (sentencePlaying_ && clip_ == sentence_.size()) {
+    timing_.lastSampleTaken = Clock::now();
+    sentencePlaying_ = false;
+    changed_.notify_all();
   }
   std::memset(out + filled, 0, length - filled);
 }
 
-bool SdlClipPlayer::WaitUntilDecoded(std::unique_lock<std::mutex>& lock) const {
-  if (!decoded_ && !decodeGivenUp_) {
-    decodeGivenUp_ = !changed_.wait_for(lock, kOpenWait, [this] { return decoded_ || stopped_; });
+SdlClipPlayer::SdlClipPlayer(std::filesystem::path clipFolder, std::chrono::milliseconds idleDelay)
+    : speaker_(std::make_shared<Speaker>(std::move(clipFolder), idleDelay)),
+      thread_([speaker = speaker_] { speaker->Run(); }) {}
+
+SdlClipPlayer::~SdlClipPlayer() {
+  speaker_->End();
+  if (speaker_->WaitUntilFinished(Clock::now() + kEndWait)) {
+    thread_.join();
+  } else {
+    // Stuck in SDL, a frozen sound server's closing for one: the thread keeps its own share
+    // of what it uses and ends with the process.
+    thread_.detach();
   }
-  return decoded_;
 }
 
-bool SdlClipPlayer::WaitForDevice(std::unique_lock<std::mutex>& lock) {
-  if (device_ != 0 && !DeviceLost()) return true;
-  // An opening that outlasted an earlier clip's wait is still under way: this clip is silent
-  // rather than waiting as long again.
-  if (deviceWanted_) return false;
-  deviceWanted_ = true;
-  changed_.notify_all();
-  changed_.wait_for(lock, kOpenWait, [this] { return !deviceWanted_ || stopped_; });
-  return !deviceWanted_ && !stopped_ && device_ != 0;
-}
-
-bool SdlClipPlayer::DeviceLost() const {
-  return device_ == 0 || SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
-}
-
-void SdlClipPlayer::PlayClip(std::string_view name) {
-  const std::optional<std::size_t> index = ClipIndex(name);
-  if (!index) return;
-  std::unique_lock lock(mutex_);
-  if (!WaitUntilDecoded(lock) || stopped_) return;
-  const std::vector<std::uint8_t>& clip = clips_[*index];
-  if (clip.empty()) return;
-
-  timing_ = {};
-  timing_.called = Clock::now();
-  // While a clip is being played the device stays open.
-  ++speakers_;
-  if (WaitForDevice(lock)) {
-    current_ = &clip;
-    position_ = 0;
-    clipFinished_ = false;
-    changed_.notify_all();
-
-    const Clock::time_point deadline =
-        Clock::now() +
-        std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double>(static_cast<double>(clip.size()) / bytesPerSecond_)) +
-        kDeadlineMargin;
-    while (!clipFinished_ && !stopped_) {
-      const Clock::time_point now = Clock::now();
-      if (now >= deadline || DeviceLost()) break;
-      changed_.wait_until(lock, std::min(deadline, now + kStatusCheckInterval));
-    }
-    timing_.played = clipFinished_;
-    if (!clipFinished_) current_ = nullptr;
+void SdlClipPlayer::PlaySentence(std::vector<std::string_view> clips, SentenceEnd end) {
+  Request request{Clock::now(), {}, std::move(end)};
+  request.clips.reserve(clips.size());
+  for (std::string_view name : clips) {
+    if (const std::optional<std::size_t> index = ClipIndex(name)) request.clips.push_back(*index);
   }
-  timing_.returned = Clock::now();
-  --speakers_;
-  idleSince_ = timing_.returned;
-  changed_.notify_all();
+  speaker_->Add(std::move(request));
 }
 
-void SdlClipPlayer::Stop() {
-  std::lock_guard lock(mutex_);
-  stopped_ = true;
-  current_ = nullptr;
-  changed_.notify_all();
-}
+void SdlClipPlayer::Stop() { speaker_->Stop(); }
 
-ClipTiming SdlClipPlayer::LastClipTiming() const {
-  std::lock_guard lock(mutex_);
-  return timing_;
-}
+SentenceTiming SdlClipPlayer::LastSentenceTiming() const { return speaker_->LastTiming(); }
 
-DeviceFigures SdlClipPlayer::Figures() const {
-  std::unique_lock lock(mutex_);
-  WaitUntilDecoded(lock);
-  return figures_;
-}
+DeviceFigures SdlClipPlayer::Figures() const { return speaker_->Figures(); }
 
-bool SdlClipPlayer::DeviceOpen() const {
-  std::lock_guard lock(mutex_);
-  return device_ != 0;
-}
+bool SdlClipPlayer::DeviceOpen() const { return speaker_->DeviceOpen(); }
 
 }  // namespace brimbel

@@ -1,11 +1,17 @@
 #include "speech/Sentence.h"
 
+#include <utility>
+
 #include "speech/ClipNames.h"
 
 namespace brimbel {
 
+void StartSentence(const DrillState& state, ClipPlayer& player, SentenceEnd end) {
+  player.PlaySentence(SentenceClips(state), std::move(end));
+}
+
 void SaySentence(const DrillState& state, ClipPlayer& player) {
-  for (std::string_view clip : SentenceClips(state)) player.PlayClip(clip);
+  player.PlaySentenceAndWait(SentenceClips(state));
 }
 
 }  // namespace brimbel

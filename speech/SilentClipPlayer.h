@@ -7,7 +7,7 @@ namespace brimbel {
 // Plays nothing: the drill goes on in silence when no sound device can be had.
 class SilentClipPlayer : public ClipPlayer {
  public:
-  void PlayClip(std::string_view) override {}
+  void PlaySentence(std::vector<std::string_view>, SentenceEnd end) override { ReportEnded(end); }
   void Stop() override {}
 };
 

@@ -1,5 +1,6 @@
 #include "window/Form1.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -34,7 +35,11 @@ QFont WindowFont() {
 Form1::Form1(ClipPlayer& player, ProblemRandom random)
     : speaker_(player),
       drill_(
-          view_, [this](const DrillState& state) { speaker_.Speak(state); }, std::move(random)) {
+          view_,
+          [this](const DrillState& state, std::function<void()> spoken) {
+            SpeakSentence(state, std::move(spoken));
+          },
+          std::move(random)) {
   setObjectName("Form1");
   setWindowTitle("Brimbel");
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -79,24 +84,56 @@ void Form1::BuildMenu() {
 // Every event of the window and the action it runs.
 void Form1::WireEvents() {
   for (std::int16_t kind = 0; kind < 4; ++kind) {
-    RunWhenChosen(controls_.Kom[kind], this, [this, kind] { drill_.ChooseKind(kind); });
+    RunWhenChosen(controls_.Kom[kind], this,
+                  [this, kind] { Act([this, kind] { drill_.ChooseKind(kind); }); });
   }
   for (std::int16_t table = 1; table <= kTableCount; ++table) {
-    RunWhenChosen(controls_.tableoption[table], this, [this, table] { drill_.ChooseTable(table); });
+    RunWhenChosen(controls_.tableoption[table], this,
+                  [this, table] { Act([this, table] { drill_.ChooseTable(table); }); });
   }
-  connect(controls_.Command1, &QPushButton::clicked, this, [this] { drill_.CheckAnswer(); });
-  connect(controls_.Answer, &AnswerBox::EnterPressed, this, [this] { drill_.CheckAnswer(); });
+  const auto checkAnswer = [this] { Act([this] { drill_.CheckAnswer(); }); };
+  connect(controls_.Command1, &QPushButton::clicked, this, checkAnswer);
+  connect(controls_.Answer, &AnswerBox::EnterPressed, this, checkAnswer);
   // The problem is told before the layout moves the focus, so that the focus brings it along.
   RunWhenChosen(controls_.UpDown, this, [this] {
-    view_.RetellProblem();
-    SetLayoutUpDown(view_);
+    Act([this] {
+      view_.RetellProblem();
+      SetLayoutUpDown(view_);
+    });
   });
   RunWhenChosen(controls_.sideways, this, [this] {
-    view_.RetellProblem();
-    SetLayoutSentence(view_);
+    Act([this] {
+      view_.RetellProblem();
+      SetLayoutSentence(view_);
+    });
   });
+  for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
+    if (button->isCheckable()) {
+      connect(button, &QAbstractButton::toggled, this, [this] { KeepChecksDuringSentence(); });
+    }
+  }
   // Quit closes the window, and closing it, from the menu or the title bar, runs QuitProgram.
   connect(mnuMathQuit_, &QAction::triggered, this, &QWidget::close);
+}
+
+// Clicks and keys do not get here while a sentence is spoken, but an action asked for another
+// way does, such as a screen reader's "press", which clicks the button directly: it is refused.
+void Form1::Act(const std::function<void()>& action) {
+  if (!speaker_.Speaking()) action();
+}
+
+// A screen reader's "toggle" checks an option button without clicking it: the check is set back.
+void Form1::KeepChecksDuringSentence() {
+  if (!speaker_.Speaking()) return;
+  for (QAbstractButton* button : checkedBeforeSentence_) button->setChecked(true);
+}
+
+void Form1::SpeakSentence(const DrillState& state, std::function<void()> spoken) {
+  checkedBeforeSentence_.clear();
+  for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
+    if (button->isChecked()) checkedBeforeSentence_.push_back(button);
+  }
+  speaker_.Speak(state, std::move(spoken));
 }
 
 void Form1::QuitProgram() {

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
+#include <vector>
 
 #include "engine/Drill.h"
 #include "speech/ClipPlayer.h"
 #include "window/Form1Controls.h"
 #include "window/SentenceSpeaker.h"
 #include "window/WidgetDrillView.h"
+
+class QAbstractButton;
 
 namespace brimbel {
 
@@ -22,6 +26,9 @@ class Form1 : public QMainWindow {
   // What the drill holds, for checking that the window shows it.
   const DrillState& state() const { return drill_.state(); }
 
+  // True while a right answer is being read aloud and the window takes no action.
+  bool Speaking() const { return speaker_.Speaking(); }
+
   // Ends the program at once, cutting short a sentence being spoken.
   void QuitProgram();
 
@@ -31,11 +38,17 @@ class Form1 : public QMainWindow {
  private:
   void BuildMenu();
   void WireEvents();
+  // Runs an action of the window, unless a sentence is being spoken.
+  void Act(const std::function<void()>& action);
+  void KeepChecksDuringSentence();
+  void SpeakSentence(const DrillState& state, std::function<void()> spoken);
 
   Form1Controls controls_;
   QAction* mnuMathQuit_ = nullptr;
   WidgetDrillView view_{controls_};
   SentenceSpeaker speaker_;
+  // The buttons that were checked when the sentence began.
+  std::vector<QAbstractButton*> checkedBeforeSentence_;
   Drill drill_;
 };
 

@@ -1,52 +1,66 @@
 #include "window/SentenceSpeaker.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
-#include <atomic>
-#include <chrono>
-#include <thread>
+#include <QMetaObject>
+#include <mutex>
+#include <utility>
 
 #include "speech/Sentence.h"
-#include "window/UserInputFilter.h"
 
 namespace brimbel {
-namespace {
 
-// Short enough not to be heard as a pause before the next problem.
-constexpr std::chrono::milliseconds kLookForTheEndEvery{10};
+// The way from the player's thread to the event thread. The speaker cuts it when it goes, so a
+// report that comes later finds nobody to deliver to.
+struct SentenceSpeaker::Delivery {
+  std::mutex mutex;
+  SentenceSpeaker* speaker = nullptr;
 
-}  // namespace
+  void Post(void (SentenceSpeaker::*step)()) {
+    std::lock_guard lock(mutex);
+    if (speaker == nullptr) return;
+    QMetaObject::invokeMethod(
+        &speaker->context_, [speaker = speaker, step] { (speaker->*step)(); },
+        Qt::QueuedConnection);
+  }
+};
 
-void SentenceSpeaker::Speak(const DrillState& state) {
-  UserInputFilter dropInput;
-  QCoreApplication::instance()->installEventFilter(&dropInput);
-
-  std::atomic<bool> spoken = false;
-  std::thread worker([&, state] {
-    SaySentence(state, player_);
-    spoken = true;
-  });
-  // The loop looks for the end itself: a call queued from the worker would wait for the
-  // posted-event queue, which does not run nested while the sentence began inside one of its
-  // own events.
-  QEventLoop loop;
-  QTimer lookForTheEnd;
-  QObject::connect(&lookForTheEnd, &QTimer::timeout, &loop, [&] {
-    if (spoken) loop.quit();
-  });
-  lookForTheEnd.start(kLookForTheEndEvery);
-  loop.exec();
-  // The loop also ends early when the program quits; the sentence must not hold it up then.
-  if (!spoken) player_.Stop();
-  worker.join();
-
-  // Input that reached the queue in the sentence's last moments is dropped too, so nothing
-  // typed or clicked while it played is acted on once it is over.
-  QCoreApplication::processEvents();
-  QCoreApplication::instance()->removeEventFilter(&dropInput);
+SentenceSpeaker::SentenceSpeaker(ClipPlayer& player)
+    : player_(player), delivery_(std::make_shared<Delivery>()) {
+  delivery_->speaker = this;
 }
 
-void SentenceSpeaker::Stop() { player_.Stop(); }
+SentenceSpeaker::~SentenceSpeaker() {
+  std::lock_guard lock(delivery_->mutex);
+  delivery_->speaker = nullptr;
+}
+
+void SentenceSpeaker::Speak(const DrillState& state, std::function<void()> spoken) {
+  if (speaking_ || stopped_) return;
+  speaking_ = true;
+  spoken_ = std::move(spoken);
+  QCoreApplication::instance()->installEventFilter(&dropInput_);
+  StartSentence(state, player_,
+                {{}, [delivery = delivery_] { delivery->Post(&SentenceSpeaker::Heard); }});
+}
+
+void SentenceSpeaker::Heard() {
+  // One more turn of the event loop before the input filter goes: input that was already
+  // waiting when the end arrived is delivered in that turn, after this call, and dropped too.
+  delivery_->Post(&SentenceSpeaker::Finish);
+}
+
+void SentenceSpeaker::Finish() {
+  QCoreApplication::instance()->removeEventFilter(&dropInput_);
+  speaking_ = false;
+  if (stopped_) return;
+  std::function<void()> spoken = std::move(spoken_);
+  spoken_ = nullptr;
+  if (spoken) spoken();
+}
+
+void SentenceSpeaker::Stop() {
+  stopped_ = true;
+  player_.Stop();
+}
 
 }  // namespace brimbel

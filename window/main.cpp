@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "speech/OpenClipPlayer.h"
+#include "window/FirstPaint.h"
 #include "window/Form1.h"
 
 int main(int argc, char* argv[]) {
@@ -12,9 +13,11 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationDisplayName("Brimbel");
   QGuiApplication::setDesktopFileName("org.brimbel.Brimbel");
 
-  const std::unique_ptr<brimbel::ClipPlayer> player = brimbel::OpenClipPlayer();
+  const std::unique_ptr<brimbel::ModuleClipPlayer> player = brimbel::OpenClipPlayer();
 
   brimbel::Form1 form(*player);
+  // SDL and the sound libraries it brings load once the window is on screen.
+  brimbel::AfterFirstPaint(form, [&player] { player->StartLoading(); });
   form.show();
   return QApplication::exec();
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "speech/ClipNames.h"
 #include "support/DrillFixture.h"
@@ -101,9 +103,10 @@ TEST(CheckAnswerTest, ARightAnswerSpeaksTheSolvedProblemThenShowsANewOne) {
 TEST(CheckAnswerTest, TheSolvedProblemStaysOnShowWhileItIsSpoken) {
   testing::FakeDrillView view;
   std::string shownWhileSpeaking;
-  Drill drill(view, [&](const DrillState&) {
+  Drill drill(view, [&](const DrillState&, const std::function<void()>& spoken) {
     shownWhileSpeaking =
         view.Caption(first) + view.Caption(sign) + view.Caption(bottom) + "=" + view.answerText;
+    spoken();
   });
   drill.ChooseKind(kAddition);
   const DrillState s = drill.state();
@@ -111,6 +114,27 @@ TEST(CheckAnswerTest, TheSolvedProblemStaysOnShowWhileItIsSpoken) {
   drill.CheckAnswer();
   EXPECT_EQ(shownWhileSpeaking, DecimalText(s.firstnumber) + "+" + DecimalText(s.bottomnumber) +
                                     "=" + DecimalText(s.rightanswer));
+}
+
+// A speaker that reports the end later: the drill moves on then, and not before.
+TEST(CheckAnswerTest, TheNextProblemFollowsOnlyWhenTheSentenceHasBeenSpoken) {
+  testing::FakeDrillView view;
+  std::function<void()> spoken;
+  Drill drill(view, [&](const DrillState&, std::function<void()> done) { spoken = std::move(done); });
+  drill.ChooseKind(kMultiplication);
+  const DrillState solved = drill.state();
+  view.answerText = DecimalText(solved.rightanswer);
+  drill.CheckAnswer();
+  ASSERT_TRUE(spoken);
+  EXPECT_EQ(drill.state(), solved);
+  EXPECT_EQ(view.answerText, DecimalText(solved.rightanswer));
+
+  view.calls.clear();
+  spoken();
+  EXPECT_TRUE(view.answerText.empty());
+  EXPECT_EQ(drill.state().mathkind, kMultiplication);
+  ASSERT_FALSE(view.calls.empty());
+  EXPECT_EQ(view.calls.back(), "FocusAnswer");
 }
 
 }  // namespace

@@ -60,6 +60,42 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderCase{"NeitherThere", {"bin"}, {}, "bin", ""}),
     [](const ::testing::TestParamInfo<FolderCase>& info) { return info.param.name; });
 
+class FindSoundModuleTest : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(FindSoundModuleTest, LooksBesideTheExecutableThenUnderLib) {
+  const testing::TempFolder root;
+  for (const std::string& folder : GetParam().folders) {
+    std::filesystem::create_directories(root.path() / folder);
+  }
+  for (const std::string& file : GetParam().files) testing::WriteBytes(root.path() / file, {});
+
+  const auto found = FindSoundModule(root.path() / GetParam().executableDir);
+  if (GetParam().expected.empty()) {
+    EXPECT_FALSE(found.has_value()) << *found;
+  } else {
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(*found, (root.path() / GetParam().expected).lexically_normal());
+  }
+}
+
+const std::string kInstalledModule =
+    std::string("usr/") + BRIMBEL_INSTALL_LIBDIR + "/brimbel/libbrimbel-sound.so";
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, FindSoundModuleTest,
+    ::testing::Values(
+        FolderCase{"BuildTree", {"build"}, {"build/libbrimbel-sound.so"}, "build",
+                   "build/libbrimbel-sound.so"},
+        FolderCase{"Installed",
+                   {"usr/bin", "usr/" BRIMBEL_INSTALL_LIBDIR "/brimbel"},
+                   {kInstalledModule},
+                   "usr/bin",
+                   kInstalledModule},
+        FolderCase{"Elsewhere", {"bin", "opt"}, {"opt/libbrimbel-sound.so"}, "bin",
+                   ""},
+        FolderCase{"ModuleIsAFolder", {"bin/libbrimbel-sound.so"}, {}, "bin", ""}),
+    [](const ::testing::TestParamInfo<FolderCase>& info) { return info.param.name; });
+
 TEST(ReadClipFileTest, ReadsARegularFileUpToTheCap) {
   const testing::TempFolder root;
   const std::vector<std::uint8_t> bytes = {1, 2, 3, 4, 5};

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <iostream>
 #include <mutex>
 #include <string>
@@ -227,9 +229,14 @@ TEST(LongRunTest, ThousandsOfRightAnswersKeepMemorySteadyAndEverySampleInTheOutp
     testing::FakeDrillView view;
     Drill drill(
         view,
-        [&](const DrillState& state) {
+        [&](const DrillState& state, const std::function<void()>& spoken) {
           checker.Expect(SentenceClips(state));
-          SaySentence(state, player);
+          // On to the next sentence as soon as this one is in the device's hands, so that the
+          // player has the next one waiting while the device still plays this one out.
+          std::promise<void> handedOver;
+          StartSentence(state, player, {[&handedOver] { handedOver.set_value(); }, {}});
+          handedOver.get_future().wait();
+          spoken();
         },
         ProblemRandom([] { return std::uint64_t{20261214}; }));
     for (int sentence = 0; sentence < sentences; ++sentence) {

@@ -1,7 +1,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -67,30 +70,28 @@ class SdlClipPlayerTest : public ::testing::Test {
   testing::TempFolder folder_;
 };
 
+// Each sentence is contiguous sound: its clips follow one another without a sample between.
+// The second is asked for while the first is played, as when a learner answers fast.
 TEST_F(SdlClipPlayerTest, SentencesReachTheDeviceSampleForSampleWithoutGaps) {
-  const DrillState sentences[] = {
-      {13, 7, 8, 56, kMultiplication},
-      {13, 17, 58, 75, kAddition},
-  };
-  std::vector<std::string_view> allClips;
+  const Samples first = Audible(Concatenated(SentenceClips({13, 7, 8, 56, kMultiplication})));
+  const Samples second = Audible(Concatenated(SentenceClips({13, 17, 58, 75, kAddition})));
   {
     const std::unique_ptr<SdlClipPlayer> player = DiskPlayer(kShippedClips);
-    for (const DrillState& sentence : sentences) {
-      for (std::string_view clip : SentenceClips(sentence)) {
-        player->PlayClip(clip);
-        const ClipTiming timing = player->LastClipTiming();
-        EXPECT_TRUE(timing.played) << clip;
-        EXPECT_LE(timing.called, timing.firstSampleTaken) << clip;
-        EXPECT_LE(timing.lastSampleTaken, timing.returned) << clip;
-        allClips.push_back(clip);
-      }
-    }
+    StartSentence({13, 7, 8, 56, kMultiplication}, *player, {});
+    SaySentence({13, 17, 58, 75, kAddition}, *player);
+    const SentenceTiming timing = player->LastSentenceTiming();
+    EXPECT_TRUE(timing.played);
+    EXPECT_LE(timing.called, timing.firstSampleTaken);
+    EXPECT_LT(timing.firstSampleTaken, timing.lastSampleTaken);
+    EXPECT_LE(timing.lastSampleTaken, timing.handedOver);
+    EXPECT_LE(timing.handedOver, timing.heard);
     EXPECT_EQ(player->Figures().openings, 1);
   }
   const Samples played = Audible(ReadRawSamples(DeviceOutput()));
-  const Samples expected = Audible(Concatenated(allClips));
-  ASSERT_EQ(played.size(), expected.size());
-  EXPECT_TRUE(played == expected);
+  ASSERT_GE(played.size(), first.size() + second.size());
+  EXPECT_TRUE(Samples(played.begin(), played.begin() + static_cast<long>(first.size())) == first);
+  EXPECT_TRUE(Audible(Samples(played.begin() + static_cast<long>(first.size()), played.end())) ==
+              second);
 }
 
 TEST_F(SdlClipPlayerTest, TheDeviceClosesWhenIdleAndReopensForTheNextSentence) {
@@ -107,7 +108,7 @@ TEST_F(SdlClipPlayerTest, TheDeviceClosesWhenIdleAndReopensForTheNextSentence) {
     }
     EXPECT_FALSE(player->DeviceOpen());
     SaySentence(second, *player);
-    EXPECT_TRUE(player->LastClipTiming().played);
+    EXPECT_TRUE(player->LastSentenceTiming().played);
     EXPECT_EQ(player->Figures().openings, 2);
   }
   // The disk driver starts its file anew on every opening: it holds the second sentence only.
@@ -142,7 +143,7 @@ TEST_P(BadClipTest, IsSilentReturnsPromptlyAndTheNextClipStillPlays) {
     const Clock::time_point start = Clock::now();
     player->PlayClip("1.wav");
     EXPECT_LT(Clock::now() - start, kPromptly);
-    EXPECT_FALSE(player->LastClipTiming().played);
+    EXPECT_FALSE(player->LastSentenceTiming().played);
     player->PlayClip("2.wav");
   }
   const Samples played = Audible(ReadRawSamples(DeviceOutput()));
@@ -221,7 +222,7 @@ TEST_P(ClipFormatTest, PlaysAtFullLength) {
   {
     const std::unique_ptr<SdlClipPlayer> player = DiskPlayer(ClipFolder());
     player->PlayClip("5.wav");
-    EXPECT_TRUE(player->LastClipTiming().played);
+    EXPECT_TRUE(player->LastSentenceTiming().played);
   }
   const double expectedFrames = kSeconds * 22050;
   EXPECT_NEAR(static_cast<double>(Audible(ReadRawSamples(DeviceOutput())).size()), expectedFrames,
@@ -243,17 +244,57 @@ INSTANTIATE_TEST_SUITE_P(
                       ClipFormat{"Stereo48000Hz", "-r 48000 -c 2 -b 16"}),
     [](const ::testing::TestParamInfo<ClipFormat>& info) { return info.param.name; });
 
-TEST(SdlClipPlayerDeviceTest, WithoutADeviceASentenceReturnsAtOnce) {
+TEST(SdlClipPlayerDeviceTest, WithoutADeviceASentenceReturnsAtOnceAfterOneTry) {
   ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   SdlClipPlayer player(kShippedClips);
-  const Clock::time_point start = Clock::now();
-  SaySentence({13, 100, 99, 199, kAddition}, player);
-  EXPECT_LT(Clock::now() - start, kPromptly);
-  EXPECT_FALSE(player.DeviceOpen());
+  for (int sentence = 1; sentence <= 2; ++sentence) {
+    const Clock::time_point start = Clock::now();
+    SaySentence({13, 100, 99, 199, kAddition}, player);
+    EXPECT_LT(Clock::now() - start, kPromptly);
+    EXPECT_FALSE(player.DeviceOpen());
+    EXPECT_EQ(player.Figures().openAttempts, sentence);
+  }
   EXPECT_EQ(player.Figures().openings, 0);
 }
 
-TEST(SdlClipPlayerDeviceTest, AStalledDeviceReturnsByTheClipsDeadline) {
+// Sends what is written to stderr to a file for as long as it lives.
+class CapturedStderr {
+ public:
+  explicit CapturedStderr(const std::filesystem::path& file)
+      : saved_(::dup(2)), file_(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)) {
+    ::dup2(file_, 2);
+  }
+  ~CapturedStderr() {
+    ::dup2(saved_, 2);
+    ::close(saved_);
+    ::close(file_);
+  }
+
+ private:
+  int saved_;
+  int file_;
+};
+
+// ALSA, which SDL falls back to, prints its complaints about a missing card itself.
+TEST(SdlClipPlayerDeviceTest, WithoutASoundCardNothingIsPrinted) {
+  const testing::TempFolder folder;
+  const std::filesystem::path printed = folder.path() / "stderr.txt";
+  ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+  // A card that is not there.
+  ::setenv("ALSA_CONFIG_PATH", (folder.path() / "no-cards.conf").c_str(), 1);
+  testing::WriteBytes(folder.path() / "no-cards.conf", {});
+  {
+    const CapturedStderr captured(printed);
+    SdlClipPlayer player(kShippedClips);
+    SaySentence({13, 7, 8, 56, kMultiplication}, player);
+    SaySentence({13, 9, 9, 0, kSubtraction}, player);
+  }
+  ::unsetenv("ALSA_CONFIG_PATH");
+  EXPECT_EQ(testing::ReadBytes(printed).size(), 0u)
+      << std::string(testing::ReadBytes(printed).begin(), testing::ReadBytes(printed).end());
+}
+
+TEST(SdlClipPlayerDeviceTest, AStalledDeviceEndsTheSentenceByItsDeadlineAndIsOpenedAfresh) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
   SdlClipPlayer player(kShippedClips);
   player.PlayClip("7.wav");
@@ -263,28 +304,67 @@ TEST(SdlClipPlayerDeviceTest, AStalledDeviceReturnsByTheClipsDeadline) {
   const Clock::time_point start = Clock::now();
   player.PlayClip("multiplied by.wav");
   EXPECT_LT(Clock::now() - start, 1s + kPromptly);
-  EXPECT_FALSE(player.LastClipTiming().played);
+  EXPECT_FALSE(player.LastSentenceTiming().played);
+  player.PlayClip("8.wav");
+  EXPECT_TRUE(player.LastSentenceTiming().played);
+  EXPECT_EQ(player.Figures().openings, 2);
 }
 
-TEST(SdlClipPlayerDeviceTest, ALostDeviceIsSilentAndReturnsPromptly) {
-  // Writing to a full disk makes SDL's disk driver report its device as lost.
-  ::setenv("SDL_AUDIODRIVER", "disk", 1);
-  ::setenv("SDL_DISKAUDIOFILE", "/dev/full", 1);
-  ::setenv("SDL_DISKAUDIODELAY", "2", 1);
-  SdlClipPlayer player(kShippedClips);
-  // The second clip finds the first one's device lost and opens another, lost as soon.
-  for (std::string_view clip : {"multiplied by.wav", "8.wav"}) {
-    const Clock::time_point start = Clock::now();
-    player.PlayClip(clip);
-    EXPECT_LT(Clock::now() - start, kPromptly) << clip;
-    EXPECT_FALSE(player.LastClipTiming().played) << clip;
+// A device that takes its samples at a third of their pace, as a starved sound server may,
+// is slow but not stalled: the sentence is played whole, however late.
+TEST_F(SdlClipPlayerTest, ASlowDeviceStillPlaysTheWholeSentence) {
+  {
+    // Three times the length of the player's period, 4096 frames.
+    const std::unique_ptr<SdlClipPlayer> player = DiskPlayer(kShippedClips, 560);
+    player->PlayClip("multiplied by.wav");
+    EXPECT_TRUE(player->LastSentenceTiming().played);
   }
+  EXPECT_TRUE(Audible(ReadRawSamples(DeviceOutput())) ==
+              Audible(ReadWavSamples(kShippedClips / "multiplied by.wav")));
+}
+
+// Writing to a full disk makes SDL's disk driver report its device as lost, as a sound server
+// that goes away does; a file that can be written is the server back again.
+TEST_F(SdlClipPlayerTest, ALostDeviceEndsTheSentencePromptlyAndTheNextOneIsHeard) {
+  const DrillState longSentence{13, 100, 99, 199, kAddition};
+  const DrillState next{13, 7, 8, 56, kMultiplication};
+  {
+    const std::unique_ptr<SdlClipPlayer> player = DiskPlayer(kShippedClips, 23);
+    ::setenv("SDL_DISKAUDIOFILE", "/dev/full", 1);
+    const Clock::time_point start = Clock::now();
+    SaySentence(longSentence, *player);
+    // Well before the sentence's own length of some four seconds.
+    EXPECT_LT(Clock::now() - start, 1s);
+    EXPECT_FALSE(player->LastSentenceTiming().played);
+
+    ::setenv("SDL_DISKAUDIOFILE", DeviceOutput().c_str(), 1);
+    ::setenv("SDL_DISKAUDIODELAY", "2", 1);
+    SaySentence(next, *player);
+    EXPECT_TRUE(player->LastSentenceTiming().played);
+    EXPECT_EQ(player->Figures().openings, 2);
+  }
+  const Samples played = Audible(ReadRawSamples(DeviceOutput()));
+  EXPECT_TRUE(played == Audible(Concatenated(SentenceClips(next))));
+}
+
+TEST_F(SdlClipPlayerTest, EverySentenceIsReportedEndedEvenWhenThePlayerGoes) {
+  std::atomic<int> handedOver = 0;
+  std::atomic<int> heard = 0;
+  {
+    const std::unique_ptr<SdlClipPlayer> player = DiskPlayer(kShippedClips, 23);
+    for (int sentence = 0; sentence < 3; ++sentence) {
+      player->PlaySentence(SentenceClips({13, 7, 8, 56, kMultiplication}),
+                           {[&] { ++handedOver; }, [&] { ++heard; }});
+    }
+  }
+  EXPECT_EQ(handedOver, 3);
+  EXPECT_EQ(heard, 3);
 }
 
 TEST_F(SdlClipPlayerTest, StopEndsTheClipAtOnceAndSilencesLaterOnes) {
   const Samples wholeClip = Audible(ReadWavSamples(kShippedClips / "multiplied by.wav"));
   {
-    const std::unique_ptr<SdlClipPlayer> player = DiskPlayer(kShippedClips, 23);
+    const std::unique_ptr<SdlClipPlayer> player = DiskPlayer(kShippedClips, 150);
     Clock::duration playTime{};
     std::thread speaker([&] {
       const Clock::time_point start = Clock::now();
@@ -298,6 +378,7 @@ TEST_F(SdlClipPlayerTest, StopEndsTheClipAtOnceAndSilencesLaterOnes) {
     const Clock::time_point start = Clock::now();
     player->PlayClip("7.wav");
     EXPECT_LT(Clock::now() - start, 100ms);
+    EXPECT_FALSE(player->LastSentenceTiming().played);
   }
   EXPECT_LT(Audible(ReadRawSamples(DeviceOutput())).size(), wholeClip.size());
 }

@@ -15,7 +15,11 @@ struct DrillFixture {
 
   DrillFixture()
       : drill(
-            view, [this](const DrillState& state) { spoken.push_back(state); },
+            view,
+            [this](const DrillState& state, const std::function<void()>& done) {
+              spoken.push_back(state);
+              done();
+            },
             ProblemRandom([] { return kFrozenTime; })) {}
 
   // Draws problems of this kind until one satisfies the predicate.

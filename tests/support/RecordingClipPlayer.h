@@ -7,10 +7,14 @@
 
 namespace brimbel::testing {
 
-// Remembers the clips it was asked to play instead of playing them.
+// Remembers the clips it was asked to play instead of playing them, and reports each sentence
+// ended at once.
 class RecordingClipPlayer : public ClipPlayer {
  public:
-  void PlayClip(std::string_view name) override { played.emplace_back(name); }
+  void PlaySentence(std::vector<std::string_view> clips, SentenceEnd end) override {
+    played.insert(played.end(), clips.begin(), clips.end());
+    ReportEnded(end);
+  }
   void Stop() override {}
 
   std::vector<std::string> played;

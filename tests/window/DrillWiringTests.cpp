@@ -90,6 +90,7 @@ void SubmitAnswer(ShownForm1& window, Submit how) {
   } else {
     window.Click(window.Find("Command1"));
   }
+  EXPECT_TRUE(window.WaitForSentenceEnd());
 }
 
 class SubmitTest : public ::testing::TestWithParam<Submit> {};
@@ -208,6 +209,7 @@ TEST(KeyboardTest, AWholeDrillWithTheKeyboardAlone) {
   EXPECT_EQ(solved.firstnumber, 3);
   QTest::keyClicks(window.Answer(), window.RightAnswerText());
   EXPECT_EQ(press(Qt::Key_Return), window.Answer());
+  EXPECT_TRUE(window.WaitForSentenceEnd());
 
   EXPECT_EQ(player.played, window.SentenceFor(solved));
   EXPECT_EQ(window.ShownProblem().firstnumber, 3);

@@ -44,6 +44,12 @@ class ShownForm1 {
 
   void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
+  // Lets the event loop run until the window has moved on from a sentence; false if it does
+  // not within the time given.
+  bool WaitForSentenceEnd(int milliseconds = 5000) {
+    return QTest::qWaitFor([this] { return !form.Speaking(); }, milliseconds);
+  }
+
   // The problem as a learner reads it off the labels, with its answer worked out.
   DrillState ShownProblem() {
     DrillState shown;

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QKeySequence>
-#include <QTimer>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "support/RecordingClipPlayer.h"
+#include "support/HeldClipPlayer.h"
 #include "window/Form1Fixture.h"
 #include "window/Twips.h"
 
@@ -67,6 +66,9 @@ class RandomDrive {
       const std::size_t playedBefore = player_.played.size();
       Submit submit = Submit::None;
       recent_.push_back(RandomEvent(submit));
+      if (player_.Speaking() && !ActDuringSentence()) {
+        return Failure(step, "the window did not move on after the sentence");
+      }
       recent_.insert(recent_.end(), duringSentence_.begin(), duringSentence_.end());
       duringSentence_.clear();
       while (recent_.size() > kEventsShownOnFailure) recent_.pop_front();
@@ -131,30 +133,22 @@ class RandomDrive {
     if (!control->isVisible()) return "(hidden " + name.toStdString() + ")";
     if (name == "Command1" && control->isEnabled()) {
       submit = Submit::Predicted;
-      MaybeActDuringSentence();
     }
     window_.Click(control);
     return "click " + name.toStdString();
   }
 
-  // When a right answer is about to be sent, sometimes acts on the window while its sentence is
-  // spoken: all of that must come to nothing.
-  void MaybeActDuringSentence() {
-    const bool right =
-        window_.form.state().tablechoice != 0 &&
-        window_.Answer()->text().toStdString() == DecimalText(window_.form.state().rightanswer);
-    if (!right || insideSentence_ || Roll(2) != 0) return;
-    actedDuringSentence_ = false;
-    QTimer::singleShot(0, [this] {
-      insideSentence_ = true;
+  // While a sentence is held, sometimes acts on the window, all of which must come to nothing;
+  // then ends the sentence and lets the window move on.
+  bool ActDuringSentence() {
+    if (Roll(2) == 0) {
       for (int count = 1 + Roll(3); count > 0; --count) {
         Submit ignored = Submit::None;
         duringSentence_.push_back("  while it was spoken: " + RandomEvent(ignored));
       }
-      insideSentence_ = false;
-      actedDuringSentence_ = true;
-    });
-    expectActedDuringSentence_ = true;
+    }
+    player_.EndSentences();
+    return window_.WaitForSentenceEnd();
   }
 
   std::string TypeRightAnswer() {
@@ -183,7 +177,6 @@ class RandomDrive {
     QWidget* target = KeyTarget();
     if (target == window_.Answer()) {
       submit = Submit::Predicted;
-      MaybeActDuringSentence();
     }
     QTest::keyClick(target, Qt::Key_Return);
     return "Enter in " + target->objectName().toStdString();
@@ -220,10 +213,6 @@ class RandomDrive {
       if (window_.Find<QRadioButton>("sideways")->isChecked() != before.sentenceLayout) {
         return "the layout changed while a sentence was spoken";
       }
-    }
-    if (expectActedDuringSentence_) {
-      expectActedDuringSentence_ = false;
-      if (!actedDuringSentence_) return "nothing ran while the sentence was spoken";
     }
     if (submit != Submit::Predicted) return {};
     if (right && spoken.empty()) return "a right answer was not spoken";
@@ -328,14 +317,11 @@ class RandomDrive {
   }
 
   std::mt19937_64 dice_;
-  RecordingClipPlayer player_;
+  HeldClipPlayer player_;
   ShownForm1 window_;
   const std::vector<QString> controls_ = ControlNames();
   std::deque<std::string> recent_;
   bool justTypedRightAnswer_ = false;
-  bool insideSentence_ = false;
-  bool expectActedDuringSentence_ = false;
-  bool actedDuringSentence_ = false;
   std::vector<std::string> duringSentence_;
   std::uint64_t sentences_ = 0;
 };

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QWheelEvent>
 #include <QWindow>
 
-#include "support/BlockingClipPlayer.h"
+#include "support/HeldClipPlayer.h"
 #include "support/RecordingClipPlayer.h"
 #include "window/Form1Fixture.h"
 #include "window/UserInputFilter.h"
@@ -48,48 +50,64 @@ INSTANTIATE_TEST_SUITE_P(
                       EventCase{"MetaCall", QEvent::MetaCall, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Starts a multiplication problem and types its right answer, ready for Enter.
-void TypeRightAnswer(ShownForm1& window) {
+// Starts a multiplication problem, types its right answer and sends it: the sentence is then
+// being spoken, held by the player until the test ends it.
+DrillState StartASentence(ShownForm1& window, HeldClipPlayer& player) {
   window.Click(window.Kom(kMultiplication));
   QTest::keyClicks(window.Answer(), window.RightAnswerText());
+  const DrillState solved = window.ShownProblem();
+  QTest::keyClick(window.Answer(), Qt::Key_Return);
+  EXPECT_TRUE(player.Speaking());
+  EXPECT_TRUE(window.form.Speaking());
+  return solved;
+}
+
+// What a learner sees of the window's controls.
+struct ControlsShown {
+  DrillState problem;
+  QString answer;
+  std::vector<bool> checked;
+  std::vector<bool> enabled;
+  bool operator==(const ControlsShown&) const = default;
+};
+
+ControlsShown LookAt(ShownForm1& window) {
+  ControlsShown shown{window.ShownProblem(), window.Answer()->text(), {}, {}};
+  for (QAbstractButton* button : window.form.findChildren<QAbstractButton*>()) {
+    shown.checked.push_back(button->isChecked());
+    shown.enabled.push_back(button->isEnabled());
+  }
+  return shown;
 }
 
 TEST(SentenceTest, InputDuringASentenceIsNeverActedOn) {
-  BlockingClipPlayer player;
+  HeldClipPlayer player;
   ShownForm1 window(player);
-  TypeRightAnswer(window);
-  const DrillState solved = window.ShownProblem();
-  const QString typed = window.Answer()->text();
+  const DrillState solved = StartASentence(window, player);
+  const ControlsShown before = LookAt(window);
 
-  bool played = false;
-  bool timerRanDuringSentence = false;
-  QString textDuring;
-  DrillState shownDuring;
-  bool menuOpened = false;
-  QTimer::singleShot(0, [&] {
-    timerRanDuringSentence = true;
-    played = player.WaitUntilPlaying();
-    QTest::keyClicks(window.Answer(), "7");
-    QTest::keyClick(window.Answer(), Qt::Key_Backspace);
-    window.Click(window.Kom(kAddition));
-    window.Click(window.TableOption(5));
-    window.Click(window.Find("sideways"));
-    QTest::keyClick(&window.form, Qt::Key_B, Qt::AltModifier);
-    menuOpened = QApplication::activePopupWidget() != nullptr;
-    QTest::keyClick(window.Answer(), Qt::Key_Return);
-    textDuring = window.Answer()->text();
-    shownDuring = window.ShownProblem();
-    player.Release();
-  });
+  QTest::keyClicks(window.Answer(), "7");
+  QTest::keyClick(window.Answer(), Qt::Key_Backspace);
+  window.Click(window.Kom(kAddition));
+  window.Click(window.TableOption(5));
+  window.Click(window.Find("sideways"));
+  QTest::keyClick(&window.form, Qt::Key_B, Qt::AltModifier);
+  const bool menuOpened = QApplication::activePopupWidget() != nullptr;
   QTest::keyClick(window.Answer(), Qt::Key_Return);
+  window.Click(window.Find("Command1"));
+  // Input still waiting in the queue when the sentence ends is not acted on either.
+  QCoreApplication::postEvent(window.Answer(),
+                              new QKeyEvent(QEvent::KeyPress, Qt::Key_9, Qt::NoModifier, "9"));
 
-  EXPECT_TRUE(timerRanDuringSentence);
-  EXPECT_TRUE(played);
-  EXPECT_EQ(textDuring, typed);
-  EXPECT_EQ(shownDuring, solved);
+  EXPECT_EQ(LookAt(window), before);
   EXPECT_FALSE(menuOpened);
-  EXPECT_EQ(player.played(), window.SentenceFor(solved));
-  EXPECT_FALSE(player.stopped());
+  EXPECT_EQ(player.sentences, 1);
+  player.EndSentences();
+  ASSERT_TRUE(window.WaitForSentenceEnd());
+
+  EXPECT_EQ(player.played, window.SentenceFor(solved));
+  EXPECT_EQ(player.sentences, 1);
+  EXPECT_FALSE(player.stopped);
   // Afterwards: a new problem of the same kind, an empty box, the layout and table unchanged.
   EXPECT_TRUE(window.Answer()->text().isEmpty());
   EXPECT_EQ(window.ShownProblem().mathkind, kMultiplication);
@@ -99,25 +117,98 @@ TEST(SentenceTest, InputDuringASentenceIsNeverActedOn) {
   EXPECT_TRUE(window.Answer()->hasFocus());
 }
 
-TEST(SentenceTest, ClosingTheWindowDuringASentenceEndsTheProgramPromptly) {
-  BlockingClipPlayer player;
+// Counts the paint events its watched widget gets.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+TEST(SentenceTest, TheWindowKeepsPaintingDuringASentence) {
+  HeldClipPlayer player;
   ShownForm1 window(player);
-  TypeRightAnswer(window);
+  StartASentence(window, player);
+  PaintCounter counter;
+  window.Answer()->installEventFilter(&counter);
+  window.Answer()->update();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 2000));
+  player.EndSentences();
+  EXPECT_TRUE(window.WaitForSentenceEnd());
+}
+
+// A screen reader presses buttons through their accessible actions (option buttons are
+// "toggled"), which click them directly, past any filter of input events.
+struct PressCase {
+  const char* name;
+  QString button;
+  QString action;
+  friend void PrintTo(const PressCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class AccessiblePressTest : public ::testing::TestWithParam<PressCase> {};
+
+TEST_P(AccessiblePressTest, IsRefusedDuringASentence) {
+  HeldClipPlayer player;
+  ShownForm1 window(player);
+  const DrillState solved = StartASentence(window, player);
+  const ControlsShown before = LookAt(window);
+
+  QAccessibleInterface* button = QAccessible::queryAccessibleInterface(window.Find(GetParam().button));
+  ASSERT_NE(button, nullptr);
+  QAccessibleActionInterface* actions = button->actionInterface();
+  ASSERT_NE(actions, nullptr);
+  actions->doAction(GetParam().action);
+  // A press holds the button down for a moment and clicks it on release.
+  QAbstractButton* pressed = window.Find<QAbstractButton>(GetParam().button);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !pressed->isDown(); }, 2000));
+
+  EXPECT_EQ(player.sentences, 1);
+  EXPECT_EQ(LookAt(window), before);
+  player.EndSentences();
+  ASSERT_TRUE(window.WaitForSentenceEnd());
+  EXPECT_EQ(player.sentences, 1);
+  EXPECT_EQ(player.played, window.SentenceFor(solved));
+  EXPECT_EQ(window.ShownProblem().mathkind, kMultiplication);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, AccessiblePressTest,
+                         ::testing::Values(
+                             PressCase{"Ok", "Command1", QAccessibleActionInterface::pressAction()},
+                             PressCase{"Addition", "Kom(0)", QAccessibleActionInterface::toggleAction()},
+                             PressCase{"AdditionPressed", "Kom(0)",
+                                       QAccessibleActionInterface::pressAction()},
+                             PressCase{"TableFive", "tableoption(5)",
+                                       QAccessibleActionInterface::toggleAction()},
+                             PressCase{"NumberSentence", "sideways",
+                                       QAccessibleActionInterface::toggleAction()}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SentenceTest, ClosingTheWindowDuringASentenceEndsTheProgramPromptly) {
+  HeldClipPlayer player;
+  ShownForm1 window(player);
+  const DrillState solved = StartASentence(window, player);
 
   QElapsedTimer sinceClose;
-  QTimer::singleShot(0, [&] { QTest::keyClick(window.Answer(), Qt::Key_Return); });
-  QTimer::singleShot(1, [&] {
-    ASSERT_TRUE(player.WaitUntilPlaying());
+  QTimer::singleShot(0, [&] {
     sinceClose.start();
     window.form.windowHandle()->close();
   });
   const int exitCode = RunEventLoop();
+  const qint64 closing = sinceClose.elapsed();
+  // Whatever the player reported meanwhile has had its turn.
+  QTest::qWait(50);
 
   EXPECT_EQ(exitCode, 0);
-  EXPECT_LT(sinceClose.elapsed(), 2000);
-  EXPECT_TRUE(player.stopped());
+  EXPECT_LT(closing, 2000);
+  EXPECT_TRUE(player.stopped);
   EXPECT_FALSE(window.form.isVisible());
-  EXPECT_EQ(player.played().size(), 1u);
+  EXPECT_EQ(player.sentences, 1);
+  EXPECT_EQ(window.ShownProblem(), solved);
 }
 
 TEST(QuitTest, QuitInTheMenuEndsTheProgram) {

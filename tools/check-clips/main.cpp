@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "ClipReport.h"
+#include "speech/ClipFolder.h"
 #include "speech/ClipNames.h"
-#include "speech/ProgramClipFolder.h"
 
 int main(int argc, char** argv) {
   constexpr int kAllPlay = 0;
