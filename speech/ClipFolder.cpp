@@ -9,8 +9,8 @@ namespace {
 constexpr const char* kSoundModuleName = "libbrimbel-sound.so";
 
 template <typename Wanted>
-std::optional<std::filesystem::path> FirstOf(std::initializer_list<std::filesystem::path> candidates,
-                                             Wanted wanted) {
+std::optional<std::filesystem::path> FirstOf(
+    std::initializer_list<std::filesystem::path> candidates, Wanted wanted) {
   for (const std::filesystem::path& candidate : candidates) {
     std::error_code error;
     if (wanted(candidate, error)) return candidate.lexically_normal();

@@ -259,8 +259,8 @@ void SdlClipPlayer::Speaker::Speak(std::unique_lock<std::mutex>& lock, Request r
     position_ = 0;
     taken_ = 0;
     sentencePlaying_ = true;
-    Clock::time_point deadline = Clock::now() + FramesToDuration(frames, kRate) +
-                                 deviceLatency_ + kDeadlineMargin;
+    Clock::time_point deadline =
+        Clock::now() + FramesToDuration(frames, kRate) + deviceLatency_ + kDeadlineMargin;
     std::size_t takenByLastDeadline = 0;
     // The sentence before this one is heard while this one plays.
     while (sentencePlaying_ && !stopped_ && !deviceLost_) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -96,8 +97,9 @@ int main(int argc, char** argv) {
   const std::map<std::string_view, Samples> clips = DecodeClipSet(clipFolder, format);
 
   brimbel::bench::AnsweringView view;
-  brimbel::Drill drill(view, [](const brimbel::DrillState&) {},
-                       brimbel::ProblemRandom([seed] { return seed; }));
+  brimbel::Drill drill(
+      view, [](const brimbel::DrillState&, std::function<void()> spoken) { spoken(); },
+      brimbel::ProblemRandom([seed] { return seed; }));
   std::filesystem::create_directories(outputFolder);
   std::ofstream sentences(outputFolder / "sentences.tsv");
   for (int i = 0; i < problems; ++i) {

@@ -120,7 +120,8 @@ TEST(CheckAnswerTest, TheSolvedProblemStaysOnShowWhileItIsSpoken) {
 TEST(CheckAnswerTest, TheNextProblemFollowsOnlyWhenTheSentenceHasBeenSpoken) {
   testing::FakeDrillView view;
   std::function<void()> spoken;
-  Drill drill(view, [&](const DrillState&, std::function<void()> done) { spoken = std::move(done); });
+  Drill drill(view,
+              [&](const DrillState&, std::function<void()> done) { spoken = std::move(done); });
   drill.ChooseKind(kMultiplication);
   const DrillState solved = drill.state();
   view.answerText = DecimalText(solved.rightanswer);

@@ -35,6 +35,7 @@ TEST_P(OkKeyTest, EnterOnTheFocusedOkButtonPressesIt) {
   ASSERT_TRUE(ok->hasFocus());
 
   QTest::keyClick(ok, c.key);
+  ASSERT_TRUE(window.WaitForSentenceEnd());
 
   EXPECT_EQ(player.played, c.right ? window.SentenceFor(solved) : std::vector<std::string>{});
   EXPECT_EQ(window.Answer()->selectedText(), c.right ? "" : "999");

@@ -86,6 +86,7 @@ TEST_P(DescriptionTest, TheAnswerBoxTellsTheProblemOnce) {
   events.events.clear();
 
   c.act(window);
+  ASSERT_TRUE(window.WaitForSentenceEnd());
 
   const QString expected = c.before + WordsOnShow(window);
   EXPECT_EQ(window.Answer()->accessibleDescription(), expected);
