@@ -98,7 +98,9 @@ TEST_F(SdlClipPlayerTest, TheDeviceClosesWhenIdleAndReopensForTheNextSentence) {
   const DrillState first{13, 7, 8, 56, kMultiplication};
   const DrillState second{13, 17, 58, 75, kAddition};
   {
-    const std::unique_ptr<SdlClipPlayer> player = DiskPlayer(kShippedClips, 2, 200ms);
+    // Idle long enough after the sentence that the device is still open when it has been heard,
+    // which is a device period later, even on a busy machine.
+    const std::unique_ptr<SdlClipPlayer> player = DiskPlayer(kShippedClips, 2, 1s);
     EXPECT_FALSE(player->DeviceOpen());
     SaySentence(first, *player);
     EXPECT_TRUE(player->DeviceOpen());
