@@ -75,7 +75,8 @@ def find(root, predicate):
 def program():
     desktop = pyatspi.Registry.getDesktop(0)
     for app in desktop:
-        if app is not None and app.name.lower() == "brimbel":
+        # The application's name, which is its desktop identifier, org.brimbel.Brimbel.
+        if app is not None and app.name.lower().split(".")[-1] == "brimbel":
             return app
     return None
 
