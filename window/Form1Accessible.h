@@ -3,8 +3,8 @@
 namespace brimbel {
 
 // Gives every Form1 the stock accessible interface of a window, with the "busy" state added:
-// set while the window shows its busy sign. Call before the first Form1 is made; calling again
-// does nothing.
+// set while the window shows its busy sign. Form1 calls it first thing as it is made, before
+// anything asks for its interface; calling again does nothing.
 void InstallForm1Accessible();
 
 }  // namespace brimbel
