@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "window/AnswerBox.h"
+#include "window/Form1Accessible.h"
 #include "window/Layouts.h"
 #include "window/OptionChoice.h"
 #include "window/Twips.h"
@@ -40,6 +41,7 @@ Form1::Form1(ClipPlayer& player, ProblemRandom random)
             SpeakSentence(state, std::move(spoken));
           },
           std::move(random)) {
+  InstallForm1Accessible();
   setObjectName("Form1");
   setWindowTitle("Brimbel");
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -133,7 +135,13 @@ void Form1::SpeakSentence(const DrillState& state, std::function<void()> spoken)
   for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
     if (button->isChecked()) checkedBeforeSentence_.push_back(button);
   }
-  speaker_.Speak(state, std::move(spoken));
+  // The busy sign goes before the drill moves on, so a screen reader hears of the next problem
+  // from a window that is no longer busy.
+  speaker_.Speak(state, [this, spoken = std::move(spoken)] {
+    busy_.Hide();
+    if (spoken) spoken();
+  });
+  if (speaker_.Speaking()) busy_.Show();
 }
 
 void Form1::QuitProgram() {

@@ -6,6 +6,7 @@
 
 #include "engine/Drill.h"
 #include "speech/ClipPlayer.h"
+#include "window/BusySign.h"
 #include "window/Form1Controls.h"
 #include "window/SentenceSpeaker.h"
 #include "window/WidgetDrillView.h"
@@ -28,6 +29,8 @@ class Form1 : public QMainWindow {
 
   // True while a right answer is being read aloud and the window takes no action.
   bool Speaking() const { return speaker_.Speaking(); }
+  // True while the window shows that it is busy: from the start of a sentence to its end.
+  bool Busy() const { return busy_.Shown(); }
 
   // Ends the program at once, cutting short a sentence being spoken.
   void QuitProgram();
@@ -47,6 +50,7 @@ class Form1 : public QMainWindow {
   QAction* mnuMathQuit_ = nullptr;
   WidgetDrillView view_{controls_};
   SentenceSpeaker speaker_;
+  BusySign busy_{*this};
   // The buttons that were checked when the sentence began.
   std::vector<QAbstractButton*> checkedBeforeSentence_;
   Drill drill_;

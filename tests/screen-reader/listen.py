@@ -75,7 +75,8 @@ def find(root, predicate):
 def program():
     desktop = pyatspi.Registry.getDesktop(0)
     for app in desktop:
-        if app is not None and app.name.lower() == "brimbel":
+        # The application's name, which is its desktop identifier, org.brimbel.Brimbel.
+        if app is not None and app.name.lower().split(".")[-1] == "brimbel":
             return app
     return None
 
@@ -182,12 +183,21 @@ def main():
     wrong = answer.description
 
     step("the right answer and Enter: spoken, then the next problem")
+    window = find(app, lambda a: a.getRole() == pyatspi.ROLE_FRAME)
+
+    def window_busy():
+        busy = window.getState().contains(pyatspi.STATE_BUSY)
+        told.append(f'"{window.name}" {window.getRoleName()} is ' + ("busy" if busy else "not busy"))
+        return busy
+
     first, bottom = int(problem.split(" ")[0]), int(problem.split(" ")[-1])
     type_text(str(first - bottom))
     key(RETURN)
+    busy_while_spoken = window_busy()
     wait_for(lambda: answer.description not in (problem, wrong), 20)
     pump(1)
     following = answer.description
+    busy_afterwards = window_busy()
 
     step("Ctrl+Q")
     pyatspi.Registry.generateKeyboardEvent(CONTROL_KEYCODE, None, pyatspi.KEY_PRESS)
@@ -203,6 +213,8 @@ def main():
         ("the problem is described", " minus " in problem),
         ("the wrong answer is told", wrong == "Not yet: " + problem),
         ("the next problem is told", " minus " in following and not following.startswith("Not yet")),
+        ("the window is busy while the answer is read aloud, then not",
+         busy_while_spoken and not busy_afterwards),
         ("Ctrl+Q quits", quit_ok),
     ]
     print()

@@ -20,6 +20,8 @@ class AccessibleEvents {
     QObject* object;
     QAccessible::Event type;
     QString description;
+    QAccessible::State state;    // the object's, at that moment
+    QAccessible::State changed;  // what a state change says changed
   };
 
   AccessibleEvents() {
@@ -44,14 +46,32 @@ class AccessibleEvents {
     return descriptions;
   }
 
+  // For each change of the busy state of `object` that was told, oldest first: busy or not.
+  std::vector<bool> BusyChanges(QObject* object) const {
+    std::vector<bool> busy;
+    for (const Event& event : events) {
+      if (event.object == object && event.type == QAccessible::StateChanged &&
+          event.changed.busy) {
+        busy.push_back(event.state.busy != 0);
+      }
+    }
+    return busy;
+  }
+
   std::vector<Event> events;
 
  private:
   static void Record(QAccessibleEvent* event) {
     QAccessibleInterface* accessible = event->accessibleInterface();
-    current_->events.push_back(
-        {event->object(), event->type(),
-         accessible != nullptr ? accessible->text(QAccessible::Description) : QString()});
+    Event recorded{event->object(), event->type(), {}, {}, {}};
+    if (accessible != nullptr) {
+      recorded.description = accessible->text(QAccessible::Description);
+      recorded.state = accessible->state();
+    }
+    if (event->type() == QAccessible::StateChanged) {
+      recorded.changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
+    }
+    current_->events.push_back(recorded);
   }
 
   static inline AccessibleEvents* current_ = nullptr;

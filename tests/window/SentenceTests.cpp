@@ -7,9 +7,11 @@
 #include <QMenu>
 #include <QWheelEvent>
 #include <QWindow>
+#include <algorithm>
 
 #include "support/HeldClipPlayer.h"
 #include "support/RecordingClipPlayer.h"
+#include "window/AccessibleEvents.h"
 #include "window/Form1Fixture.h"
 #include "window/UserInputFilter.h"
 
@@ -139,6 +141,65 @@ TEST(SentenceTest, TheWindowKeepsPaintingDuringASentence) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 2000));
   player.EndSentences();
   EXPECT_TRUE(window.WaitForSentenceEnd());
+}
+
+// What shows that the window is busy, to a sighted learner and to a screen reader.
+struct BusySignShown {
+  Qt::CursorShape window;
+  Qt::CursorShape answerBox;
+  bool accessibleBusy;
+  bool operator==(const BusySignShown&) const = default;
+};
+
+BusySignShown LookForBusySign(ShownForm1& window) {
+  return {window.form.cursor().shape(), window.Answer()->cursor().shape(),
+          QAccessible::queryAccessibleInterface(&window.form)->state().busy != 0};
+}
+
+const BusySignShown kNotBusy{Qt::ArrowCursor, Qt::IBeamCursor, false};
+const BusySignShown kBusy{Qt::BusyCursor, Qt::BusyCursor, true};
+
+TEST(BusySignTest, TheWindowShowsItIsBusyForTheSentenceAndChangesNothingElse) {
+  HeldClipPlayer player;
+  ShownForm1 window(player);
+  AccessibleEvents events;
+  window.Click(window.Kom(kMultiplication));
+  QTest::keyClicks(window.Answer(), window.RightAnswerText());
+  const ControlsShown before = LookAt(window);
+  EXPECT_EQ(LookForBusySign(window), kNotBusy);
+
+  QTest::keyClick(window.Answer(), Qt::Key_Return);
+  ASSERT_TRUE(window.form.Speaking());
+
+  EXPECT_EQ(LookForBusySign(window), kBusy);
+  EXPECT_EQ(LookAt(window), before);
+  EXPECT_EQ(events.BusyChanges(&window.form), std::vector<bool>{true});
+  events.events.clear();
+  player.EndSentences();
+  ASSERT_TRUE(window.WaitForSentenceEnd());
+
+  EXPECT_EQ(LookForBusySign(window), kNotBusy);
+  EXPECT_EQ(events.BusyChanges(&window.form), std::vector<bool>{false});
+  // A screen reader hears of the next problem from a window that is no longer busy.
+  const auto told = [&](QAccessible::Event type) {
+    return std::find_if(events.events.begin(), events.events.end(),
+                        [type](const auto& e) { return e.type == type; });
+  };
+  EXPECT_LT(told(QAccessible::StateChanged), told(QAccessible::DescriptionChanged));
+}
+
+TEST(BusySignTest, AWrongAnswerShowsNoBusySign) {
+  HeldClipPlayer player;
+  ShownForm1 window(player);
+  AccessibleEvents events;
+  window.Click(window.Kom(kSubtraction));
+
+  QTest::keyClicks(window.Answer(), "999");
+  QTest::keyClick(window.Answer(), Qt::Key_Return);
+
+  EXPECT_FALSE(window.form.Speaking());
+  EXPECT_EQ(LookForBusySign(window), kNotBusy);
+  EXPECT_TRUE(events.BusyChanges(&window.form).empty());
 }
 
 // A screen reader presses buttons through their accessible actions (option buttons are
