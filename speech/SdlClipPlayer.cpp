@@ -36,6 +36,8 @@ constexpr int kPeriodFrames = 4096;
 constexpr auto kDecodeWait = 3s;
 // A device that takes no sample of a sentence for one of its periods plus this is stalled.
 constexpr auto kStallMargin = 500ms;
+// A device just opened may take long for its first samples: PulseAudio took 1.8 s here.
+constexpr auto kFirstSampleWait = 2s;
 // How long a sentence waits for the device to open. A frozen sound server holds SDL's opening
 // and closing indefinitely; the sentence is silent instead.
 constexpr auto kOpenWait = 1s;
@@ -315,7 +317,9 @@ void SdlClipPlayer::Speaker::Speak(std::unique_lock<std::mutex>& lock, Request r
       // A device that runs slow, as a sound server on a busy machine can, still takes samples
       // and gets the time the rest needs. One that took none for a period and the margin is
       // stalled, and the whole sentence is abandoned.
-      const Clock::time_point stalledAt = lastTaken_ + deviceLatency_ + kStallMargin;
+      const bool started = timing_.firstSampleTaken != Clock::time_point{};
+      const Clock::time_point stalledAt =
+          lastTaken_ + (started ? deviceLatency_ + kStallMargin : kFirstSampleWait);
       if (Clock::now() >= stalledAt) break;
       changed_.wait_until(lock, heard_ ? std::min(heardDue_, stalledAt) : stalledAt);
       if (heard_ && Clock::now() >= heardDue_) ReportHeard(lock);

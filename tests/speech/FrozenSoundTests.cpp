@@ -143,7 +143,6 @@ TEST(FrozenSoundTest, ADeviceThatStopsTakingSamplesHoldsNeitherTheDrillNorTheExi
     testing::UseDiskDevice(output, 0);
   });
   Report("device that stops taking samples", run);
-  EXPECT_LT(run.firstSentence, 2s);
 }
 
 }  // namespace
