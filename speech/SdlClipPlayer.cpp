@@ -29,17 +29,21 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRate = 22050;
 constexpr SDL_AudioFormat kFormat = AUDIO_S16SYS;
 constexpr int kChannels = 1;
-constexpr int kFrameBytes = 2;
 // 186 ms: with SDL's PulseAudio driver the server holds about one period, and a shorter one
 // broke sentences up with two busy processes on a two-core machine (bench/stutter-under-load).
 constexpr int kPeriodFrames = 4096;
 // How long Figures waits for the clips to be decoded.
 constexpr auto kDecodeWait = 3s;
-// A sentence must be taken by the device within its own length plus this, or the device is
-// taken for stalled, unless it has taken some of it meanwhile.
-constexpr auto kDeadlineMargin = 500ms;
-// How long the destructor waits for the player's thread to end before leaving it behind.
-constexpr auto kEndWait = 2s;
+// A device that takes no sample of a sentence for one of its periods plus this is stalled.
+constexpr auto kStallMargin = 500ms;
+// A device just opened may take long for its first samples: PulseAudio took 1.8 s here.
+constexpr auto kFirstSampleWait = 2s;
+// How long a sentence waits for the device to open. A frozen sound server holds SDL's opening
+// and closing indefinitely; the sentence is silent instead.
+constexpr auto kOpenWait = 1s;
+// How long the destructor waits for the player's threads to end before leaving them behind:
+// closing the window must end the program at once.
+constexpr auto kEndWait = 250ms;
 
 std::optional<std::size_t> ClipIndex(std::string_view name) {
   const auto found = std::ranges::find(kClipSet, name);
@@ -79,6 +83,7 @@ class SdlClipPlayer::Speaker {
       : clipFolder_(std::move(clipFolder)), idleDelay_(idleDelay) {}
 
   void Run();
+  void RunSdlCalls();
   void Add(Request request);
   void Stop();
   void End();
@@ -99,7 +104,11 @@ class SdlClipPlayer::Speaker {
   void DecodeClips();
   void Speak(std::unique_lock<std::mutex>& lock, Request request);
   bool OpenDevice(std::unique_lock<std::mutex>& lock);
+  void OpenOnSdlThread();
   void CloseDevice(std::unique_lock<std::mutex>& lock);
+  void CloseOnSdlThread(SDL_AudioDeviceID device);
+  bool PostSdlCall(std::unique_lock<std::mutex>& lock, std::function<void()> call,
+                   Clock::time_point deadline);
   void Fill(std::uint8_t* out, std::size_t length);
   static void Report(std::unique_lock<std::mutex>& lock, const std::function<void()>& report);
   void ReportHeard(std::unique_lock<std::mutex>& lock);
@@ -112,7 +121,11 @@ class SdlClipPlayer::Speaker {
   bool decoded_ = false;
   bool stopped_ = false;
   bool ending_ = false;
+  bool playerFinished_ = false;
   bool finished_ = false;
+  // The one SDL call waiting for the SDL thread, and whether that thread is in one.
+  std::function<void()> sdlCall_;
+  bool sdlBusy_ = false;
   std::deque<Request> requests_;
   // The latest sentence's report that it has been heard, and when it is due.
   std::function<void()> heard_;
@@ -131,8 +144,8 @@ class SdlClipPlayer::Speaker {
   std::vector<std::size_t> sentence_;
   std::size_t clip_ = 0;
   std::size_t position_ = 0;
-  // Bytes of the sentence the callback has taken so far.
-  std::size_t taken_ = 0;
+  // When the callback last took samples of the sentence.
+  Clock::time_point lastTaken_;
   bool sentencePlaying_ = false;
 };
 
@@ -141,17 +154,17 @@ void SdlClipPlayer::Speaker::Run() {
   std::unique_lock lock(mutex_);
   while (true) {
     const bool heardDue = heard_ && (stopped_ || Clock::now() >= heardDue_);
-    const bool idleDue = device_ != 0 && (ending_ || Clock::now() >= idleSince_ + idleDelay_);
+    const bool idleDue = device_ != 0 && Clock::now() >= idleSince_ + idleDelay_;
     if (heardDue) {
       ReportHeard(lock);
     } else if (!requests_.empty()) {
       Request request = std::move(requests_.front());
       requests_.pop_front();
       Speak(lock, std::move(request));
-    } else if (idleDue && !heard_) {
-      CloseDevice(lock);
     } else if (ending_ && !heard_) {
       break;
+    } else if (idleDue && !heard_) {
+      CloseDevice(lock);
     } else if (heard_ || device_ != 0) {
       changed_.wait_until(lock, heard_ ? heardDue_ : idleSince_ + idleDelay_);
     } else {
@@ -162,11 +175,53 @@ void SdlClipPlayer::Speaker::Run() {
   lock.unlock();
   // SDL keeps per-thread data (its error text) for a thread it did not start until told.
   SDL_TLSCleanup();
+  lock.lock();
+  playerFinished_ = true;
+  changed_.notify_all();
+}
+
+// Every call into SDL's audio is made on this thread, so that the player's thread, which the
+// drill waits for, never waits on SDL for longer than a deadline of its own.
+void SdlClipPlayer::Speaker::RunSdlCalls() {
+  std::unique_lock lock(mutex_);
+  while (true) {
+    changed_.wait(lock, [this] { return sdlCall_ || playerFinished_; });
+    if (!sdlCall_) break;
+    const std::function<void()> call = std::move(sdlCall_);
+    sdlCall_ = nullptr;
+    lock.unlock();
+    call();
+    lock.lock();
+    sdlBusy_ = false;
+    changed_.notify_all();
+  }
+  // An opening that outlasted its sentence's wait may have left a device open.
+  if (device_ != 0) {
+    const SDL_AudioDeviceID device = std::exchange(device_, 0);
+    lock.unlock();
+    CloseOnSdlThread(device);
+    lock.lock();
+  }
+  lock.unlock();
+  SDL_TLSCleanup();
   // The signal hint lives until SDL_Quit; with nothing else of SDL in use, end it all.
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
   lock.lock();
   finished_ = true;
   changed_.notify_all();
+}
+
+// Hands a call to the SDL thread once it is free, unless that takes until the deadline.
+bool SdlClipPlayer::Speaker::PostSdlCall(std::unique_lock<std::mutex>& lock,
+                                         std::function<void()> call, Clock::time_point deadline) {
+  if (!changed_.wait_until(lock, deadline, [this] { return !sdlBusy_ || stopped_; }) ||
+      sdlBusy_) {
+    return false;
+  }
+  sdlBusy_ = true;
+  sdlCall_ = std::move(call);
+  changed_.notify_all();
+  return true;
 }
 
 void SdlClipPlayer::Speaker::DecodeClips() {
@@ -248,31 +303,25 @@ void SdlClipPlayer::Speaker::Speak(std::unique_lock<std::mutex>& lock, Request r
   timing_ = {};
   timing_.called = request.called;
   std::erase_if(request.clips, [this](std::size_t clip) { return clips_[clip].empty(); });
-  std::size_t frames = 0;
-  for (std::size_t clip : request.clips) frames += clips_[clip].size() / kFrameBytes;
 
   const bool deviceReady =
-      !stopped_ && frames > 0 && ((device_ != 0 && !deviceLost_) || OpenDevice(lock));
+      !stopped_ && !request.clips.empty() && ((device_ != 0 && !deviceLost_) || OpenDevice(lock));
   if (deviceReady && !stopped_) {
     sentence_ = std::move(request.clips);
     clip_ = 0;
     position_ = 0;
-    taken_ = 0;
     sentencePlaying_ = true;
-    Clock::time_point deadline =
-        Clock::now() + FramesToDuration(frames, kRate) + deviceLatency_ + kDeadlineMargin;
-    std::size_t takenByLastDeadline = 0;
+    lastTaken_ = Clock::now();
     // The sentence before this one is heard while this one plays.
     while (sentencePlaying_ && !stopped_ && !deviceLost_) {
-      if (Clock::now() >= deadline) {
-        // A device that runs slow, as a sound server on a busy machine can, still takes
-        // samples: it gets the time the rest needs. One that took none since is stalled.
-        if (taken_ == takenByLastDeadline) break;
-        takenByLastDeadline = taken_;
-        deadline = Clock::now() + FramesToDuration(frames - taken_ / kFrameBytes, kRate) +
-                   deviceLatency_ + kDeadlineMargin;
-      }
-      changed_.wait_until(lock, heard_ ? std::min(heardDue_, deadline) : deadline);
+      // A device that runs slow, as a sound server on a busy machine can, still takes samples
+      // and gets the time the rest needs. One that took none for a period and the margin is
+      // stalled, and the whole sentence is abandoned.
+      const bool started = timing_.firstSampleTaken != Clock::time_point{};
+      const Clock::time_point stalledAt =
+          lastTaken_ + (started ? deviceLatency_ + kStallMargin : kFirstSampleWait);
+      if (Clock::now() >= stalledAt) break;
+      changed_.wait_until(lock, heard_ ? std::min(heardDue_, stalledAt) : stalledAt);
       if (heard_ && Clock::now() >= heardDue_) ReportHeard(lock);
     }
     timing_.played = !sentencePlaying_ && !stopped_;
@@ -306,8 +355,14 @@ void SdlClipPlayer::Speaker::ReportHeard(std::unique_lock<std::mutex>& lock) {
 bool SdlClipPlayer::Speaker::OpenDevice(std::unique_lock<std::mutex>& lock) {
   if (device_ != 0) CloseDevice(lock);
   ++figures_.openAttempts;
-  // Outside the lock: SDL holds its device lock while it runs the callback, which takes ours.
-  lock.unlock();
+  const Clock::time_point deadline = Clock::now() + kOpenWait;
+  if (!PostSdlCall(lock, [this] { OpenOnSdlThread(); }, deadline)) return false;
+  changed_.wait_until(lock, deadline, [this] { return !sdlBusy_ || stopped_; });
+  // An opening that comes later than that is used by the next sentence.
+  return device_ != 0 && !sdlBusy_;
+}
+
+void SdlClipPlayer::Speaker::OpenOnSdlThread() {
   // SDL's audio is started with each opening and ended with each closing: while it runs, some
   // of its drivers keep a thread of their own waking to look for new devices.
   SDL_AudioDeviceID device = 0;
@@ -326,8 +381,10 @@ bool SdlClipPlayer::Speaker::OpenDevice(std::unique_lock<std::mutex>& lock) {
     }
   }
   const Clock::time_point opened = Clock::now();
-  lock.lock();
-  if (device == 0) return false;
+  // Not held while opening: SDL holds its device lock while it runs the callback, which takes
+  // this one.
+  std::lock_guard lock(mutex_);
+  if (device == 0) return;
   device_ = device;
   deviceLost_ = false;
   // What the device holds beyond the last sample handed to it: one period of its own.
@@ -335,18 +392,19 @@ bool SdlClipPlayer::Speaker::OpenDevice(std::unique_lock<std::mutex>& lock) {
   figures_.periodFrames = obtained.samples;
   figures_.openTime = opened - start;
   ++figures_.openings;
-  return true;
 }
 
+// The device is closed on the SDL thread without waiting: a frozen sound server holds the
+// closing until it is continued.
 void SdlClipPlayer::Speaker::CloseDevice(std::unique_lock<std::mutex>& lock) {
-  const SDL_AudioDeviceID device = device_;
-  device_ = 0;
-  // Closing waits for SDL's audio thread, whose callback takes our lock.
-  lock.unlock();
+  const SDL_AudioDeviceID device = std::exchange(device_, 0);
+  PostSdlCall(lock, [this, device] { CloseOnSdlThread(device); }, Clock::now() + kOpenWait);
+}
+
+void SdlClipPlayer::Speaker::CloseOnSdlThread(SDL_AudioDeviceID device) {
   SDL_DelEventWatch(&Speaker::WatchSdlEvent, this);
   SDL_CloseAudioDevice(device);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  lock.lock();
 }
 
 // SDL tells of a device that went away (a sound server that ended, a card pulled out) by an
@@ -379,8 +437,8 @@ void SdlClipPlayer::Speaker::Fill(std::uint8_t* out, std::size_t length) {
     const std::size_t count = std::min(length - filled, clip.size() - position_);
     std::memcpy(out + filled, clip.data() + position_, count);
     filled += count;
+    if (count > 0) lastTaken_ = Clock::now();
     position_ += count;
-    taken_ += count;
     if (position_ == clip.size()) {
       ++clip_;
       position_ = 0;
@@ -396,16 +454,19 @@ void SdlClipPlayer::Speaker::Fill(std::uint8_t* out, std::size_t length) {
 
 SdlClipPlayer::SdlClipPlayer(std::filesystem::path clipFolder, std::chrono::milliseconds idleDelay)
     : speaker_(std::make_shared<Speaker>(std::move(clipFolder), idleDelay)),
-      thread_([speaker = speaker_] { speaker->Run(); }) {}
+      thread_([speaker = speaker_] { speaker->Run(); }),
+      sdlThread_([speaker = speaker_] { speaker->RunSdlCalls(); }) {}
 
 SdlClipPlayer::~SdlClipPlayer() {
   speaker_->End();
   if (speaker_->WaitUntilFinished(Clock::now() + kEndWait)) {
     thread_.join();
+    sdlThread_.join();
   } else {
-    // Stuck in SDL, a frozen sound server's closing for one: the thread keeps its own share
+    // Stuck in SDL, a frozen sound server's closing for one: each thread keeps its own share
     // of what it uses and ends with the process.
     thread_.detach();
+    sdlThread_.detach();
   }
 }
 

@@ -37,12 +37,14 @@ struct DeviceFigures {
 };
 
 // Plays the clip set through SDL's audio device. The constructor only starts the player's
-// thread, which decodes every clip of the folder once to the player's own format; a sentence
-// asked for meanwhile waits for the decoding. For each sentence that thread opens the device
-// if it is not open (one try per sentence), hands the whole sentence to the device's callback,
-// which walks it clip after clip with nothing to wait for, and reports the end; it closes the
-// device, with SDL's audio, once nothing has been played for the idle delay. Every failure is
-// silence reported as the sentence's end: bad files, no device, a device that stalls or is lost.
+// threads: one makes every call into SDL's audio, the other, the player's own, decodes every
+// clip of the folder once to the player's own format; a sentence asked for meanwhile waits for
+// the decoding. For each sentence the player's thread has the device opened if it is not open
+// (one try per sentence, waited for at most a second), hands the whole sentence to the
+// device's callback, which walks it clip after clip with nothing to wait for, and reports the
+// end; it has the device closed, with SDL's audio, once nothing has been played for the idle
+// delay. Every failure is silence reported as the sentence's end: bad files, no device, a
+// device that stalls or is lost, a sound server that holds SDL's opening or closing.
 class SdlClipPlayer : public ClipPlayer {
  public:
   static constexpr std::chrono::milliseconds kDefaultIdleDelay{2000};
@@ -51,7 +53,8 @@ class SdlClipPlayer : public ClipPlayer {
                          std::chrono::milliseconds idleDelay = kDefaultIdleDelay);
   SdlClipPlayer(const SdlClipPlayer&) = delete;
   SdlClipPlayer& operator=(const SdlClipPlayer&) = delete;
-  // Ends the player's thread; if SDL holds it beyond a deadline, it is left to end by itself.
+  // Ends the player's threads; if SDL holds them beyond a short deadline, as a frozen sound
+  // server does, they are left to end with the process.
   ~SdlClipPlayer() override;
 
   void PlaySentence(std::vector<std::string_view> clips, SentenceEnd end) override;
@@ -68,6 +71,7 @@ class SdlClipPlayer : public ClipPlayer {
   // Shared with the player's thread, so that a thread left behind never outlives what it uses.
   std::shared_ptr<Speaker> speaker_;
   std::thread thread_;
+  std::thread sdlThread_;
 };
 
 }  // namespace brimbel

@@ -13,6 +13,9 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationDisplayName("Brimbel");
   QGuiApplication::setDesktopFileName("org.brimbel.Brimbel");
 
+  // Destroyed after the window closes, it waits at most a quarter of a second for its threads;
+  // one held in SDL by a frozen sound server is left behind with what it uses, and nothing
+  // destroyed when main returns touches it, so the process ends normally and at once.
   const std::unique_ptr<brimbel::ModuleClipPlayer> player = brimbel::OpenClipPlayer();
 
   brimbel::Form1 form(*player);

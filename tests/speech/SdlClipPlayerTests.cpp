@@ -247,6 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ClipFormat>& info) { return info.param.name; });
 
 TEST(SdlClipPlayerDeviceTest, WithoutADeviceASentenceReturnsAtOnceAfterOneTry) {
+  testing::WaitForSdlAudioToEnd();
   ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   SdlClipPlayer player(kShippedClips);
   for (int sentence = 1; sentence <= 2; ++sentence) {
@@ -281,6 +282,7 @@ class CapturedStderr {
 TEST(SdlClipPlayerDeviceTest, WithoutASoundCardNothingIsPrinted) {
   const testing::TempFolder folder;
   const std::filesystem::path printed = folder.path() / "stderr.txt";
+  testing::WaitForSdlAudioToEnd();
   ::setenv("SDL_AUDIODRIVER", "alsa", 1);
   // A card that is not there.
   ::setenv("ALSA_CONFIG_PATH", (folder.path() / "no-cards.conf").c_str(), 1);
@@ -297,6 +299,7 @@ TEST(SdlClipPlayerDeviceTest, WithoutASoundCardNothingIsPrinted) {
 }
 
 TEST(SdlClipPlayerDeviceTest, AStalledDeviceEndsTheSentenceByItsDeadlineAndIsOpenedAfresh) {
+  testing::WaitForSdlAudioToEnd();
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
   SdlClipPlayer player(kShippedClips);
   player.PlayClip("7.wav");

@@ -3,11 +3,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/TempFolder.h"
@@ -45,9 +47,19 @@ inline Samples Audible(const Samples& samples) {
   return {first, last};
 }
 
+// A player ends without waiting for a slow device to close: the next one must not start SDL's
+// audio, with other settings, while the last one is still ending it.
+inline void WaitForSdlAudioToEnd() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (SDL_WasInit(SDL_INIT_AUDIO) != 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 // Lets SDL's disk driver stand in for the sound card: what the device is handed lands in a
 // file, paced at delayMs per period.
 inline void UseDiskDevice(const std::filesystem::path& output, int delayMs) {
+  WaitForSdlAudioToEnd();
   ::setenv("SDL_AUDIODRIVER", "disk", 1);
   ::setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
   ::setenv("SDL_DISKAUDIODELAY", std::to_string(delayMs).c_str(), 1);
