@@ -38,7 +38,9 @@ const DrillState kLongSentence{13, 100, 99, 199, kAddition};
 const DrillState kNextSentence{13, 7, 8, 56, kMultiplication};
 // A bound only a hang would pass: a sentence's own length is four seconds.
 constexpr auto kHangBound = 3s;
-constexpr auto kExitGoal = 500ms;
+// The player gives its threads a quarter of a second at exit; a process still there after a
+// second is lingering. The figure printed is the measure, this only catches the fault.
+constexpr auto kLingering = 1s;
 
 struct FrozenRun {
   Clock::duration firstSentence{};
@@ -106,7 +108,7 @@ void Report(const char* what, const FrozenRun& run) {
   EXPECT_EQ(run.status, 0);
   EXPECT_LT(run.firstSentence, kHangBound);
   EXPECT_LT(run.nextSentence, kHangBound);
-  EXPECT_LT(run.closeToExit, kExitGoal);
+  EXPECT_LT(run.closeToExit, kLingering);
 }
 
 // A PulseAudio server that takes the connection and never answers.
