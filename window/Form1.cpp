@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "window/AnswerBox.h"
+#include "window/FirstPaint.h"
 #include "window/Form1Accessible.h"
 #include "window/Layouts.h"
 #include "window/OptionChoice.h"
@@ -47,7 +48,8 @@ Form1::Form1(ClipPlayer& player, ProblemRandom random)
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
-  setWindowIcon(WindowIcon());
+  // Decoding the icon's six pictures would hold up the window's first sight.
+  AfterFirstPaint(*this, [this] { setWindowIcon(WindowIcon()); });
 
   auto* clientArea = new QWidget(this);
   clientArea->setObjectName("clientArea");

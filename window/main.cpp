@@ -12,6 +12,9 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName("org.brimbel.Brimbel");
   QApplication::setApplicationDisplayName("Brimbel");
   QGuiApplication::setDesktopFileName("org.brimbel.Brimbel");
+  // The menu bar stays in the window, where the fixed layout has room for it. Offering it to a
+  // desktop's global menu would also ask the session bus for one before the window shows.
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
 
   // Destroyed after the window closes, it waits at most a quarter of a second for its threads;
   // one held in SDL by a frozen sound server is left behind with what it uses, and nothing

@@ -218,6 +218,8 @@ TEST(Form1Test, MenuAndIcon) {
   EXPECT_EQ(menu->title(), "&Brimbel");
   ASSERT_EQ(menu->actions().size(), 1);
   EXPECT_EQ(menu->actions()[0]->text(), "&Quit");
+  // The icon comes once the window has been painted.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.form.windowIcon().isNull(); }));
   QList<QSize> iconSizes = window.form.windowIcon().availableSizes();
   std::ranges::sort(iconSizes, {}, &QSize::width);
   EXPECT_EQ(iconSizes,
