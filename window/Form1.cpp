@@ -48,7 +48,7 @@ Form1::Form1(ClipPlayer& player, ProblemRandom random)
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
-  // Decoding the icon's six pictures would hold up the window's first sight.
+  // Decoding the icon's pictures would hold up the window's first sight.
   AfterFirstPaint(*this, [this] { setWindowIcon(WindowIcon()); });
 
   auto* clientArea = new QWidget(this);

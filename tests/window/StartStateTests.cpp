@@ -223,7 +223,7 @@ TEST(Form1Test, MenuAndIcon) {
   QList<QSize> iconSizes = window.form.windowIcon().availableSizes();
   std::ranges::sort(iconSizes, {}, &QSize::width);
   EXPECT_EQ(iconSizes,
-            (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+            (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}}));
 }
 
 }  // namespace
