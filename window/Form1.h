@@ -6,6 +6,7 @@
 
 #include "engine/Drill.h"
 #include "speech/ClipPlayer.h"
+#include "window/Announcer.h"
 #include "window/BusySign.h"
 #include "window/Form1Controls.h"
 #include "window/SentenceSpeaker.h"
@@ -48,7 +49,8 @@ class Form1 : public QMainWindow {
 
   Form1Controls controls_;
   QAction* mnuMathQuit_ = nullptr;
-  WidgetDrillView view_{controls_};
+  Announcer* announcer_ = new Announcer(this);
+  WidgetDrillView view_{controls_, *announcer_};
   SentenceSpeaker speaker_;
   BusySign busy_{*this};
   // The buttons that were checked when the sentence began.

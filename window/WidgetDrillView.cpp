@@ -63,9 +63,14 @@ void WidgetDrillView::SetVisible(Control control, bool visible) {
 void WidgetDrillView::ProblemShown(const DrillState& problem) {
   problemWords_ = QString::fromStdString(ProblemWords(problem));
   DescribeAnswerBox(problemWords_);
+  announcer_.Announce(problemWords_);
 }
 
-void WidgetDrillView::AnswerRejected() { DescribeAnswerBox("Not yet: " + problemWords_); }
+void WidgetDrillView::AnswerRejected() {
+  const QString rejected = "Not yet: " + problemWords_;
+  DescribeAnswerBox(rejected);
+  announcer_.Announce(rejected);
+}
 
 void WidgetDrillView::RetellProblem() {
   if (!problemWords_.isEmpty()) DescribeAnswerBox(problemWords_);

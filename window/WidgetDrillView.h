@@ -3,16 +3,20 @@
 #include <QString>
 
 #include "engine/DrillView.h"
+#include "window/Announcer.h"
 #include "window/Form1Controls.h"
 
 namespace brimbel {
 
 // The drill's view of the window, carried out on the real controls. It also tells a screen reader
-// the problem: the labels' accessible names follow their captions, and the answer box, which
-// holds the focus while a problem is worked, describes the whole problem in words.
+// the problem: the labels' accessible names follow their captions, the answer box, which holds
+// the focus while a problem is worked, describes the whole problem in words, and each new problem
+// or wrong answer is announced, since a reader says nothing of a description that changes while
+// the focus stays where it is.
 class WidgetDrillView : public DrillView {
  public:
-  explicit WidgetDrillView(const Form1Controls& controls) : controls_(controls) {}
+  WidgetDrillView(const Form1Controls& controls, Announcer& announcer)
+      : controls_(controls), announcer_(announcer) {}
 
   void SetCaption(Control label, std::string_view text) override;
   void SetAnswerText(std::string_view text) override;
@@ -25,7 +29,8 @@ class WidgetDrillView : public DrillView {
   void ProblemShown(const DrillState& problem) override;
   void AnswerRejected() override;
 
-  // Tells the problem on show again, as after a change of layout; nothing before the first one.
+  // Describes the problem on show again, as after a change of layout, so that the focus brings
+  // it along; nothing is announced, since the problem is the same. Nothing before the first one.
   void RetellProblem();
 
  private:
@@ -33,6 +38,7 @@ class WidgetDrillView : public DrillView {
   void DescribeAnswerBox(const QString& description);
 
   const Form1Controls& controls_;
+  Announcer& announcer_;
   QString problemWords_;
 };
 

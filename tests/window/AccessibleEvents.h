@@ -11,7 +11,8 @@
 namespace brimbel::testing {
 
 // Switches Qt's accessibility on, as a screen reader does when it starts, and records every
-// accessibility event while it lives, with the description its object had at that moment. Qt
+// accessibility event while it lives, with the name, role and description its object had at that
+// moment. Qt
 // sends no events while no reader is there, and no public call pretends one is: Qt's own tests
 // switch the platform's accessibility on the same way.
 class AccessibleEvents {
@@ -19,6 +20,8 @@ class AccessibleEvents {
   struct Event {
     QObject* object;
     QAccessible::Event type;
+    QString name;
+    QAccessible::Role role;
     QString description;
     QAccessible::State state;    // the object's, at that moment
     QAccessible::State changed;  // what a state change says changed
@@ -46,12 +49,24 @@ class AccessibleEvents {
     return descriptions;
   }
 
+  // The messages announced, oldest first: the names of notifications as they appeared.
+  std::vector<QString> Announcements() const {
+    std::vector<QString> announced;
+    for (const Event& event : events) {
+      if (IsAnnouncement(event)) announced.push_back(event.name);
+    }
+    return announced;
+  }
+
+  static bool IsAnnouncement(const Event& event) {
+    return event.type == QAccessible::ObjectShow && event.role == QAccessible::Notification;
+  }
+
   // For each change of the busy state of `object` that was told, oldest first: busy or not.
   std::vector<bool> BusyChanges(QObject* object) const {
     std::vector<bool> busy;
     for (const Event& event : events) {
-      if (event.object == object && event.type == QAccessible::StateChanged &&
-          event.changed.busy) {
+      if (event.object == object && event.type == QAccessible::StateChanged && event.changed.busy) {
         busy.push_back(event.state.busy != 0);
       }
     }
@@ -63,8 +78,10 @@ class AccessibleEvents {
  private:
   static void Record(QAccessibleEvent* event) {
     QAccessibleInterface* accessible = event->accessibleInterface();
-    Event recorded{event->object(), event->type(), {}, {}, {}};
+    Event recorded{event->object(), event->type(), {}, QAccessible::NoRole, {}, {}, {}};
     if (accessible != nullptr) {
+      recorded.name = accessible->text(QAccessible::Name);
+      recorded.role = accessible->role();
       recorded.description = accessible->text(QAccessible::Description);
       recorded.state = accessible->state();
     }

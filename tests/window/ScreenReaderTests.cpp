@@ -4,6 +4,7 @@
 #include <QAccessibleActionInterface>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "support/RecordingClipPlayer.h"
 #include "window/AccessibleEvents.h"
@@ -35,6 +36,7 @@ struct DescriptionCase {
   void (*setUp)(ShownForm1&);
   void (*act)(ShownForm1&);
   const char* before;  // what comes before the problem's words
+  bool announced;      // whether the step is announced, or only described for the focus to bring
 
   friend void PrintTo(const DescriptionCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -47,31 +49,33 @@ void AnswerWrong(ShownForm1& window) {
 }
 
 const DescriptionCase kDescriptions[] = {
-    {"OperationChosen", Nothing, ChooseSubtraction, ""},
-    {"DivisionSaysTheDividend", Nothing, [](ShownForm1& w) { w.Click(w.Kom(kDivision)); }, ""},
+    {"OperationChosen", Nothing, ChooseSubtraction, "", true},
+    {"DivisionSaysTheDividend", Nothing, [](ShownForm1& w) { w.Click(w.Kom(kDivision)); }, "",
+     true},
     {"TableChosen", [](ShownForm1& w) { w.Click(w.Kom(kMultiplication)); },
-     [](ShownForm1& w) { w.Click(w.TableOption(7)); }, ""},
+     [](ShownForm1& w) { w.Click(w.TableOption(7)); }, "", true},
     {"WrongAnswerByEnter", ChooseSubtraction, [](ShownForm1& w) { TypeAndSubmit(w, "999"); },
-     "Not yet: "},
+     "Not yet: ", true},
     {"WrongAnswerByOk", ChooseSubtraction,
      [](ShownForm1& w) {
        QTest::keyClicks(w.Answer(), "999");
        w.Click(w.Find("Command1"));
      },
-     "Not yet: "},
+     "Not yet: ", true},
     {"SecondWrongAnswer", AnswerWrong,
-     [](ShownForm1& w) { QTest::keyClick(w.Answer(), Qt::Key_Return); }, "Not yet: "},
+     [](ShownForm1& w) { QTest::keyClick(w.Answer(), Qt::Key_Return); }, "Not yet: ", true},
     {"RightAnswerAfterAWrongOne", AnswerWrong,
-     [](ShownForm1& w) { TypeAndSubmit(w, w.RightAnswerText()); }, ""},
-    {"LayoutSwitched", ChooseSubtraction, [](ShownForm1& w) { w.Click(w.Find("sideways")); }, ""},
+     [](ShownForm1& w) { TypeAndSubmit(w, w.RightAnswerText()); }, "", true},
+    {"LayoutSwitched", ChooseSubtraction, [](ShownForm1& w) { w.Click(w.Find("sideways")); }, "",
+     false},
     {"LayoutSwitchedAfterAWrongAnswer", AnswerWrong,
-     [](ShownForm1& w) { w.Click(w.Find("sideways")); }, ""},
+     [](ShownForm1& w) { w.Click(w.Find("sideways")); }, "", false},
     {"LayoutSwitchedBack",
      [](ShownForm1& w) {
        ChooseSubtraction(w);
        w.Click(w.Find("sideways"));
      },
-     [](ShownForm1& w) { w.Click(w.Find("UpDown")); }, ""},
+     [](ShownForm1& w) { w.Click(w.Find("UpDown")); }, "", false},
 };
 
 class DescriptionTest : public ::testing::TestWithParam<DescriptionCase> {};
@@ -92,6 +96,8 @@ TEST_P(DescriptionTest, TheAnswerBoxTellsTheProblemOnce) {
   EXPECT_EQ(window.Answer()->accessibleDescription(), expected);
   EXPECT_EQ(events.Descriptions(window.Answer(), QAccessible::DescriptionChanged),
             std::vector<QString>{expected});
+  EXPECT_EQ(events.Announcements(),
+            c.announced ? std::vector<QString>{expected} : std::vector<QString>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, DescriptionTest, ::testing::ValuesIn(kDescriptions),
@@ -107,7 +113,72 @@ TEST(DescriptionTest, NothingIsToldBeforeTheFirstProblem) {
 
   EXPECT_TRUE(window.Answer()->accessibleDescription().isEmpty());
   EXPECT_TRUE(events.Descriptions(window.Answer(), QAccessible::DescriptionChanged).empty());
+  EXPECT_TRUE(events.Announcements().empty());
 }
+
+// A reader must not talk over the voice: the next problem is announced once the window is no
+// longer busy, and nothing while it is.
+TEST(AnnouncementTest, NothingIsAnnouncedWhileTheSentenceIsSpoken) {
+  RecordingClipPlayer player;
+  ShownForm1 window(player, FixedDice());
+  ChooseSubtraction(window);
+  AccessibleEvents events;
+
+  TypeAndSubmit(window, window.RightAnswerText());
+  ASSERT_TRUE(window.WaitForSentenceEnd());
+
+  std::vector<std::string> order;
+  for (const AccessibleEvents::Event& event : events.events) {
+    if (event.object == &window.form && event.type == QAccessible::StateChanged &&
+        event.changed.busy) {
+      order.push_back(event.state.busy ? "busy" : "not busy");
+    }
+    if (AccessibleEvents::IsAnnouncement(event)) order.push_back("announced");
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"busy", "not busy", "announced"}));
+  EXPECT_EQ(events.Announcements(), std::vector<QString>{WordsOnShow(window)});
+}
+
+struct AnnouncerCase {
+  const char* name;
+  bool readerFirst;  // whether a reader is listening before the window is made
+
+  friend void PrintTo(const AnnouncerCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class AnnouncerTest : public ::testing::TestWithParam<AnnouncerCase> {};
+
+// Orca reads a notification as it appears and, inside a status bar, without the word
+// "notification"; neither may show anything to a learner who sees the screen. With a reader
+// already listening, Qt asks for the objects' interfaces while they are being made.
+TEST_P(AnnouncerTest, AnnouncementsAreNotificationsInAStatusBarThatShowNothing) {
+  std::optional<AccessibleEvents> reader;
+  if (GetParam().readerFirst) reader.emplace();
+  RecordingClipPlayer player;
+  ShownForm1 window(player);
+  if (!reader) reader.emplace();
+  ChooseSubtraction(window);
+
+  const std::vector<QString> announced = reader->Announcements();
+  ASSERT_EQ(announced.size(), 1U);
+  QWidget* notice = nullptr;
+  for (const AccessibleEvents::Event& event : reader->events) {
+    if (AccessibleEvents::IsAnnouncement(event)) notice = qobject_cast<QWidget*>(event.object);
+  }
+  ASSERT_NE(notice, nullptr);
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(notice);
+  EXPECT_EQ(accessible->role(), QAccessible::Notification);
+  EXPECT_EQ(accessible->text(QAccessible::Name), WordsOnShow(window));
+  EXPECT_EQ(accessible->parent()->role(), QAccessible::StatusBar);
+  for (QWidget* widget : {notice, notice->parentWidget()}) {
+    EXPECT_TRUE(widget->size().isEmpty()) << widget->width() << "x" << widget->height();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, AnnouncerTest,
+                         ::testing::Values(AnnouncerCase{"ReaderStartsFirst", true},
+                                           AnnouncerCase{"ReaderStartsLater", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // When the focus comes into the answer box, the reader reads the box and its description, which
 // must already be the new problem's.
