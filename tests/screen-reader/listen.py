@@ -1,9 +1,13 @@
 """Listens on the AT-SPI bus to the program started by read-aloud, does a short drill with the
-keyboard, and prints what a screen reader would be told. Exits non-zero when the program is not
-found, or a step is not told what it should be."""
+keyboard, and prints what a screen reader would be told. When ORCA_LOG names the debug log of a
+running Orca, it also waits at each step until Orca has said what it should, and prints what Orca
+said. Exits non-zero when the program is not found, or a step is not told what it should be."""
 
 import ctypes
 import ctypes.util
+import datetime
+import os
+import re
 import sys
 import time
 
@@ -28,6 +32,42 @@ def wait_for(predicate, seconds):
             return True
         pump(0.05)
     return predicate()
+
+
+class OrcaLog:
+    """What Orca says, read from its debug log as Orca writes it: each utterance with the time
+    of day, in seconds, at which Orca sent it to the speech server."""
+
+    UTTERANCE = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*?)'(?:\{.*\})?\s*$")
+
+    def __init__(self, path):
+        self.file = open(path, encoding="utf-8", errors="replace")
+        self.pending = ""
+        self.said = []  # (seconds, text)
+
+    def read(self):
+        self.pending += self.file.read()
+        *lines, self.pending = self.pending.split("\n")
+        for line in lines:
+            match = self.UTTERANCE.match(line)
+            if match:
+                hours, minutes, seconds, text = match.groups()
+                self.said.append((int(hours) * 3600 + int(minutes) * 60 + float(seconds), text))
+        return self.said
+
+    def mark(self):
+        return len(self.read())
+
+    def said_since(self, mark):
+        return [text for _, text in self.read()[mark:]]
+
+    def wait_to_say(self, mark, words, seconds=30):
+        return wait_for(lambda: any(words in text for text in self.said_since(mark)), seconds)
+
+
+def now_of_day():
+    clock = datetime.datetime.now()
+    return clock.hour * 3600 + clock.minute * 60 + clock.second + clock.microsecond / 1e6
 
 
 def labelled_by(accessible):
@@ -133,90 +173,159 @@ SHIFT_KEYCODE = 50
 Q_KEYCODE = 24
 
 
-def step(title):
+steps = []  # (title, where Orca's log stood when the step began)
+
+
+def step(title, orca):
     told.append("")
     told.append(f"== {title}")
+    steps.append((title, orca.mark() if orca else None))
+
+
+def on_showing(event):
+    if event.detail1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+        told.append(f'announced: "{event.source.name}"')
+
+
+def difference(problem):
+    first, bottom = problem.split(" minus ")
+    return str(int(first) - int(bottom))
 
 
 def main():
-    if not wait_for(lambda: program() is not None, 20):
+    orca = OrcaLog(os.environ["ORCA_LOG"]) if os.environ.get("ORCA_LOG") else None
+    expected = []  # (step, words Orca must say in that step)
+
+    def orca_says(words):
+        """Waits until Orca has said these words since the step began."""
+        if orca:
+            title, mark = steps[-1]
+            expected.append((title, words, orca.wait_to_say(mark, words)))
+
+    if not wait_for(lambda: program() is not None, 30):
         print("The program did not appear on the accessibility bus.", file=sys.stderr)
         return 1
     app = program()
-    pump(1)
+    window = None
+    if not wait_for(lambda: find(app, lambda a: a.getRole() == pyatspi.ROLE_FRAME), 30):
+        print("The program's window did not appear on the accessibility bus.", file=sys.stderr)
+        return 1
+    window = find(app, lambda a: a.getRole() == pyatspi.ROLE_FRAME)
     pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
     pyatspi.Registry.registerEventListener(on_description,
                                            "object:property-change:accessible-description")
+    pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
 
-    step("the window opens and gets the keyboard")
+    step("the window opens and gets the keyboard", orca)
     give_keyboard_focus(b"Brimbel")
-    pump(1)
-    focused = find(app, lambda a: a.getState().contains(pyatspi.STATE_FOCUSED)
-                   and a.getRole() != pyatspi.ROLE_FRAME)
-    told.append("has the focus: " + (reading(focused) if focused else "nothing"))
-    first_focus_is_option = focused is not None and focused.getRole() == pyatspi.ROLE_RADIO_BUTTON
+
+    def focused():
+        return find(app, lambda a: a.getState().contains(pyatspi.STATE_FOCUSED)
+                    and a.getRole() != pyatspi.ROLE_FRAME)
+
+    wait_for(lambda: focused() is not None, 30)
+    first_focus = focused()
+    told.append("has the focus: " + (reading(first_focus) if first_focus else "nothing"))
+    first_focus_is_option = (first_focus is not None
+                             and first_focus.getRole() == pyatspi.ROLE_RADIO_BUTTON)
     unnamed = []
     find(app, lambda a: unnamed.append(a.getRoleName()) if not a.name and a.parent != app
          and a.getRole() != pyatspi.ROLE_FILLER
          and a.getState().contains(pyatspi.STATE_SHOWING) else False)
     told.append("unnamed objects showing in the window: " + (", ".join(unnamed) or "none"))
+    # Keys pressed before Orca has caught up with the focus would be read out of turn.
+    orca_says("Addition")
 
-    step("Space picks the focused operation: a problem")
+    step("Space picks the focused operation: a problem", orca)
     key(SPACE)
-    pump(1)
     answer = find(app, lambda a: a.name == "Answer" and a.getRole() == pyatspi.ROLE_TEXT)
-    problem = answer.description
+    wait_for(lambda: answer.description, 30)
+    orca_says(answer.description)
 
-    step("Shift+Tab back to the operations, Down to the next one, Tab to the answer box")
+    step("Shift+Tab back to the operations, Down to the next one, Tab to the answer box", orca)
+    before = answer.description
     pyatspi.Registry.generateKeyboardEvent(SHIFT_KEYCODE, None, pyatspi.KEY_PRESS)
     key(TAB)
     pyatspi.Registry.generateKeyboardEvent(SHIFT_KEYCODE, None, pyatspi.KEY_RELEASE)
     key(DOWN)
-    key(TAB)
-    pump(1)
+    wait_for(lambda: " minus " in answer.description, 30)
     problem = answer.description
+    key(TAB)
+    wait_for(lambda: answer.getState().contains(pyatspi.STATE_FOCUSED), 30)
+    orca_says(problem)
 
-    step("999 and Enter: a wrong answer")
+    step("999 and Enter: a wrong answer", orca)
     type_text("999")
     key(RETURN)
-    pump(1)
+    wait_for(lambda: answer.description.startswith("Not yet"), 30)
     wrong = answer.description
+    orca_says(wrong)
 
-    step("the right answer and Enter: spoken, then the next problem")
-    window = find(app, lambda a: a.getRole() == pyatspi.ROLE_FRAME)
+    def busy():
+        return window.getState().contains(pyatspi.STATE_BUSY)
 
-    def window_busy():
-        busy = window.getState().contains(pyatspi.STATE_BUSY)
-        told.append(f'"{window.name}" {window.getRoleName()} is ' + ("busy" if busy else "not busy"))
-        return busy
+    def answer_right(problem):
+        """Types the right answer and Enter; returns whether the window was seen busy, and was
+        not afterwards, the next problem, and the times of day it was first and last seen busy."""
+        type_text(difference(problem))
+        key(RETURN)
+        seen_busy = []
+        wait_for(lambda: (seen_busy.append(now_of_day()) if busy() else None) or (
+            seen_busy and not busy()), 30)
+        told.append(f'"{window.name}" {window.getRoleName()} was ' +
+                    ("busy, then not" if seen_busy and not busy() else "never seen busy"))
+        wait_for(lambda: answer.description not in (problem, "Not yet: " + problem), 30)
+        return bool(seen_busy) and not busy(), answer.description, seen_busy
 
-    first, bottom = int(problem.split(" ")[0]), int(problem.split(" ")[-1])
-    type_text(str(first - bottom))
-    key(RETURN)
-    busy_while_spoken = window_busy()
-    wait_for(lambda: answer.description not in (problem, wrong), 20)
-    pump(1)
-    following = answer.description
-    busy_afterwards = window_busy()
+    quiet_while_busy = []
 
-    step("Ctrl+Q")
+    def nothing_said_while_busy(mark, seen_busy):
+        if orca and seen_busy:
+            said = [text for when, text in orca.read()[mark:]
+                    if seen_busy[0] <= when <= seen_busy[-1] and " minus " in text]
+            quiet_while_busy.append(not said)
+
+    step("the right answer and Enter: spoken, then the next problem", orca)
+    busy_then_not, following, seen_busy = answer_right(problem)
+    orca_says(following)
+    nothing_said_while_busy(steps[-1][1], seen_busy)
+
+    step("the right answer again: spoken, then the next problem", orca)
+    busy_again_then_not, third, seen_busy = answer_right(following)
+    orca_says(third)
+    nothing_said_while_busy(steps[-1][1], seen_busy)
+
+    step("Ctrl+Q", orca)
     pyatspi.Registry.generateKeyboardEvent(CONTROL_KEYCODE, None, pyatspi.KEY_PRESS)
     pyatspi.Registry.generateKeyboardEvent(Q_KEYCODE, None, pyatspi.KEY_PRESSRELEASE)
     pyatspi.Registry.generateKeyboardEvent(CONTROL_KEYCODE, None, pyatspi.KEY_RELEASE)
-    quit_ok = wait_for(lambda: program() is None, 10)
+    quit_ok = wait_for(lambda: program() is None, 30)
     told.append("the program has ended" if quit_ok else "the program is still running")
 
     print("\n".join(told))
+    if orca:
+        print("\nOrca said, step by step:")
+        marks = [mark for _, mark in steps] + [orca.mark()]
+        for (title, mark), end in zip(steps, marks[1:]):
+            print(f"== {title}")
+            for text in orca.said_since(mark)[:end - mark]:
+                print(f"  {text}")
     checks = [
         ("first focus on an operation", first_focus_is_option),
         ("no unnamed frame or separator showing", not {"frame", "separator"} & set(unnamed)),
-        ("the problem is described", " minus " in problem),
+        ("the problem is described", " minus " in problem and problem != before),
         ("the wrong answer is told", wrong == "Not yet: " + problem),
-        ("the next problem is told", " minus " in following and not following.startswith("Not yet")),
+        ("the next problem is told", " minus " in following and " minus " in third
+         and following != problem and third != following),
         ("the window is busy while the answer is read aloud, then not",
-         busy_while_spoken and not busy_afterwards),
+         busy_then_not and busy_again_then_not),
         ("Ctrl+Q quits", quit_ok),
     ]
+    for title, words, said in expected:
+        checks.append((f'Orca says "{words}" ({title})', said))
+    if orca:
+        checks.append(("Orca says no problem while the answer is read aloud",
+                       len(quiet_while_busy) == 2 and all(quiet_while_busy)))
     print()
     for name, passed in checks:
         print(("ok   " if passed else "FAIL ") + name)
