@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= $(HOME)/.local
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all run install uninstall package test test-sanitize bench fuzz clean
+.PHONY: all run install uninstall package test test-sanitize bench fuzz screen-reader-check clean
 
 # The program alone: no tests and no benchmarks, so none of their packages either. A build tree
 # that `make test` configured keeps its tests; only the program's targets are built here.
@@ -63,6 +63,13 @@ fuzz:
 	@cmake --preset fuzz >/dev/null
 	@cmake --build build-fuzz --target clip_decoder_fuzzer -j $(JOBS)
 	@tools/fuzz-clips build-fuzz/tests/fuzz/clip_decoder_fuzzer $(FUZZ_SECONDS) $(JOBS)
+
+# The program with Debian's screen reader Orca listening, on a private X server and accessibility
+# bus: a short drill done with the keyboard, and what Orca says at each step. It fails when Orca
+# does not say the problem, "Not yet" or the next problem when it should.
+screen-reader-check: all
+	@tools/install-deps screen-reader
+	@tests/screen-reader/read-aloud --orca
 
 clean:
 	@rm -rf build build-sanitize build-fuzz build-package

@@ -253,6 +253,7 @@ def main():
     key(TAB)
     wait_for(lambda: answer.getState().contains(pyatspi.STATE_FOCUSED), 30)
     orca_says(problem)
+    orca_says("First number: " + problem.split(" ")[0])  # the box and its labels, as it is focused
 
     step("999 and Enter: a wrong answer", orca)
     type_text("999")
@@ -260,6 +261,7 @@ def main():
     wait_for(lambda: answer.description.startswith("Not yet"), 30)
     wrong = answer.description
     orca_says(wrong)
+    orca_says("selected")  # the wrong answer, marked to be typed over
 
     def busy():
         return window.getState().contains(pyatspi.STATE_BUSY)
