@@ -334,4 +334,5 @@ def main():
     return 0 if all(passed for _, passed in checks) else 1
 
 
-sys.exit(main())
+if __name__ == "__main__":
+    sys.exit(main())
