@@ -38,7 +38,7 @@ class OrcaLog:
     """What Orca says, read from its debug log as Orca writes it: each utterance with the time
     of day, in seconds, at which Orca sent it to the speech server."""
 
-    UTTERANCE = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*?)'(?:\{.*\})?\s*$")
+    UTTERANCE = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*?)'\s*(?:\{.*\})?\s*$")
 
     def __init__(self, path):
         self.file = open(path, encoding="utf-8", errors="replace")
@@ -235,6 +235,7 @@ def main():
     told.append("unnamed objects showing in the window: " + (", ".join(unnamed) or "none"))
     # Keys pressed before Orca has caught up with the focus would be read out of turn.
     orca_says("Addition")
+    orca_says("radio button")
 
     step("Space picks the focused operation: a problem", orca)
     key(SPACE)
@@ -311,7 +312,7 @@ def main():
         for (title, mark), end in zip(steps, marks[1:]):
             print(f"== {title}")
             for text in orca.said_since(mark)[:end - mark]:
-                print(f"  {text}")
+                print(f"  {text.rstrip()}")
     checks = [
         ("first focus on an operation", first_focus_is_option),
         ("no unnamed frame or separator showing", not {"frame", "separator"} & set(unnamed)),
