@@ -19,9 +19,6 @@ class Announcer : public QWidget {
   // The same message twice is told twice.
   void Announce(const QString& message);
 
-  // The object that appears with each message.
-  QWidget* Notice() const { return notice_; }
-
  private:
   QWidget* notice_;
 };
