@@ -54,6 +54,7 @@ def send_key(keysym, down):
 
 
 last_press = 0.0
+every_key = []  # the delay of every key pressed, None for one that never arrived
 
 
 def delay(keysym, kind, gap):
@@ -70,9 +71,11 @@ def delay(keysym, kind, gap):
         arrived = [when for what, when in arrivals[seen:] if what == kind]
         if arrived:
             send_key(keysym, False)
-            return arrived[0] - pressed
+            every_key.append(arrived[0] - pressed)
+            return every_key[-1]
         context.iteration(False) or time.sleep(0.0005)
     send_key(keysym, False)
+    every_key.append(None)
     return None
 
 
@@ -124,7 +127,6 @@ def main():
 
     print(("With Orca" if orca else "Without a screen reader") +
           f" on the accessibility bus, {os.cpu_count()} cores:")
-    all_arrived = True
     for gap in KEY_GAPS:
         digits, enters = [], []
         for i in range(DIGITS):
@@ -138,14 +140,14 @@ def main():
         print(f" a key {gap} s after the last" if gap else " each key as soon as the last arrived")
         report("key pressed to its character in the answer box", digits)
         report('Enter on a wrong answer to "Not yet" announced', enters)
-        all_arrived = all_arrived and all(d is not None for d in digits + enters)
 
     errors = 0
     if os.environ.get("PROGRAM_ERRORS"):
         with open(os.environ["PROGRAM_ERRORS"], encoding="utf-8", errors="replace") as printed:
             errors = printed.read().count("keyEventError")
-    print(f" Qt's keyEventError lines: {errors}")
-    return 0 if all_arrived else 1
+    lost = every_key.count(None)
+    print(f" keys lost: {lost} of {len(every_key)} pressed; Qt's keyEventError lines: {errors}")
+    return 0 if lost == 0 else 1
 
 
 if __name__ == "__main__":
