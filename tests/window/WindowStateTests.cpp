@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <ostream>
 
 #include "support/RecordingClipPlayer.h"
 #include "window/Form1Fixture.h"
@@ -11,6 +12,7 @@ namespace {
 struct StateCase {
   const char* name;
   Qt::WindowState state;
+  friend void PrintTo(const StateCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class WindowStateTest : public ::testing::TestWithParam<StateCase> {};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "window/WindowSystem.h"
@@ -13,6 +14,7 @@ struct PlatformCase {
   bool compositorDecorates;
   std::string platform;
   bool compositorAsked;
+  friend void PrintTo(const PlatformCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PlatformChoiceTest : public ::testing::TestWithParam<PlatformCase> {};
