@@ -1,0 +1,202 @@
+"""Drives the program on a Wayland desktop as a learner and the desktop would, and checks what
+follows: a problem is done through the accessibility bus; for a window that went through the
+compositor's X server, the window manager is asked to maximize it, fill the screen with it,
+minimize and restore it and move it, each as its title bar or keyboard shortcut would, and then
+to close it. Prints one line per check and exits non-zero when one fails.
+    drive_on_wayland.py PID x11|wayland"""
+
+import os
+import re
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+from Xlib import X, Xatom, display, protocol
+
+FIXED_SIZE = (637, 351)  # the client area and the menu bar above it
+results = []
+
+
+def check(name, passed, detail=""):
+    results.append(passed)
+    print(("ok   " if passed else "FAIL ") + name + (f" ({detail})" if detail else ""), flush=True)
+    return passed
+
+
+def pump(seconds):
+    end = time.monotonic() + seconds
+    context = GLib.MainContext.default()
+    while time.monotonic() < end:
+        context.iteration(False)
+        time.sleep(0.01)
+
+
+def wait_for(predicate, seconds):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if predicate():
+            return True
+        pump(0.05)
+    return predicate()
+
+
+def running(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except FileNotFoundError:
+        return False
+
+
+def find(root, predicate):
+    if predicate(root):
+        return root
+    for child in root:
+        if child is not None:
+            found = find(child, predicate)
+            if found is not None:
+                return found
+    return None
+
+
+def program():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == "org.brimbel.Brimbel":
+            return app
+    return None
+
+
+def press(accessible):
+    actions = accessible.queryAction()
+    actions.doAction(0)
+
+
+def do_one_problem(app):
+    """Picks Addition, answers the problem shown and waits for the next one."""
+    named = lambda role, name: find(app, lambda a: a.getRole() == role and a.name == name)
+    label = lambda prefix: find(app, lambda a: a.getRole() == pyatspi.ROLE_LABEL
+                                and a.name.startswith(prefix))
+    answer = named(pyatspi.ROLE_TEXT, "Answer")
+    press(named(pyatspi.ROLE_RADIO_BUTTON, "Addition"))
+    shown = lambda: re.fullmatch(r"First number: (\d+)", label("First number: ").name)
+    if not check("picking Addition shows a problem", wait_for(shown, 5)):
+        return
+    first = int(shown().group(1))
+    bottom = int(re.fullmatch(r"Second number: (\d+)", label("Second number: ").name).group(1))
+    answer.queryEditableText().setTextContents(str(first + bottom))
+    press(named(pyatspi.ROLE_PUSH_BUTTON, "OK!"))
+    # The sentence is spoken on SDL's dummy device, in real time, before the next problem.
+    next_shown = lambda: label("First number: ").name != f"First number: {first}" or \
+        label("Second number: ").name != f"Second number: {bottom}"
+    check("the right answer brings the next problem", wait_for(next_shown, 20),
+          f"{first} + {bottom}")
+
+
+class X11Window:
+    def __init__(self, pid):
+        self.display = display.Display()
+        self.root = self.display.screen().root
+        self.atom = lambda name: self.display.intern_atom(name)
+        self.window = self._find(self.root, pid)
+
+    def _find(self, parent, pid):
+        for child in parent.query_tree().children:
+            owner = child.get_full_property(self.atom("_NET_WM_PID"), Xatom.CARDINAL)
+            if (owner and owner.value[0] == pid and child.get_wm_class() and
+                    child.get_attributes().map_state == X.IsViewable):
+                return child
+            found = self._find(child, pid)
+            if found is not None:
+                return found
+        return None
+
+    def size(self):
+        geometry = self.window.get_geometry()
+        return geometry.width, geometry.height
+
+    def states(self):
+        state = self.window.get_full_property(self.atom("_NET_WM_STATE"), Xatom.ATOM)
+        return {self.display.get_atom_name(atom) for atom in (state.value if state else [])}
+
+    def ask_window_manager(self, message, data):
+        event = protocol.event.ClientMessage(window=self.window, client_type=self.atom(message),
+                                             data=(32, (data + [0] * 5)[:5]))
+        self.root.send_event(event, event_mask=X.SubstructureRedirectMask |
+                             X.SubstructureNotifyMask)
+        self.display.flush()
+
+    def set_state(self, *states):
+        self.ask_window_manager("_NET_WM_STATE", [1] + [self.atom(s) for s in states] + [1])
+
+    def close(self):
+        """What a title bar's close button does: the window manager asks the window to go."""
+        event = protocol.event.ClientMessage(
+            window=self.window, client_type=self.atom("WM_PROTOCOLS"),
+            data=(32, [self.atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+        self.window.send_event(event)
+        self.display.flush()
+
+    def decorated(self):
+        """The desktop has put the window into a frame of its own."""
+        return self.window.query_tree().parent != self.root
+
+
+def title_bar_actions(pid, window):
+    check("the desktop's window manager decorates it", window.decorated())
+    # The window manager acts on a request when it gets to it; a second is ample here, and a
+    # slower one only lets a wrong answer through, never fails a right one.
+    settle = 1.0
+    for name, states in [("maximize", ["_NET_WM_STATE_MAXIMIZED_VERT",
+                                       "_NET_WM_STATE_MAXIMIZED_HORZ"]),
+                         ("full screen", ["_NET_WM_STATE_FULLSCREEN"])]:
+        window.set_state(*states)
+        pump(settle)
+        check(f"{name}: the window stays, at its fixed size, in its normal state",
+              running(pid) and window.size() == FIXED_SIZE and not set(states) & window.states(),
+              f"{window.size()} {sorted(window.states())}")
+    window.ask_window_manager("WM_CHANGE_STATE", [3])  # IconicState
+    pump(settle)
+    window.ask_window_manager("_NET_ACTIVE_WINDOW", [2, X.CurrentTime])
+    pump(settle)
+    check("minimize and restore: the window stays, at its fixed size",
+          running(pid) and window.size() == FIXED_SIZE, f"{window.size()}")
+    window.ask_window_manager("_NET_MOVERESIZE_WINDOW", [(1 << 8) | (1 << 9), 200, 150])
+    pump(settle)
+    check("move: the window stays, at its fixed size",
+          running(pid) and window.size() == FIXED_SIZE, f"{window.size()}")
+    window.close()
+    check("close: the program ends", wait_for(lambda: not running(pid), 5))
+
+
+def main():
+    pid, platform = int(sys.argv[1]), sys.argv[2]
+    if not check("the program appears on the accessibility bus",
+                 wait_for(lambda: program() is not None, 20)):
+        return 1
+    app = program()
+    frame = find(app, lambda a: a.getRole() == pyatspi.ROLE_FRAME)
+    extents = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    check("its window has the fixed size", (extents.width, extents.height) == FIXED_SIZE,
+          f"{extents.width}x{extents.height}")
+
+    window = X11Window(pid) if os.environ.get("DISPLAY") else None
+    on_x11 = window is not None and window.window is not None
+    if not check(f"the window is {'an X11' if platform == 'x11' else 'a Wayland'} client",
+                 on_x11 == (platform == "x11")):
+        return 1
+    if on_x11:
+        check("its X11 window has the fixed size", window.size() == FIXED_SIZE, f"{window.size()}")
+
+    do_one_problem(app)
+
+    if on_x11:
+        title_bar_actions(pid, window)
+    else:
+        quit_item = find(app, lambda a: a.getRole() == pyatspi.ROLE_MENU_ITEM and a.name == "Quit")
+        press(quit_item)
+        check("Quit from the menu: the program ends", wait_for(lambda: not running(pid), 5))
+    return 0 if all(results) else 1
+
+
+sys.exit(main())
