@@ -8,11 +8,12 @@ to close it. Prints one line per check and exits non-zero when one fails.
 import os
 import re
 import sys
-import time
 
 import pyatspi
-from gi.repository import GLib
 from Xlib import X, Xatom, display, protocol
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from accessibility_bus import find, program, pump, wait_for  # noqa: E402
 
 FIXED_SIZE = (637, 351)  # the client area and the menu bar above it
 results = []
@@ -24,21 +25,8 @@ def check(name, passed, detail=""):
     return passed
 
 
-def pump(seconds):
-    end = time.monotonic() + seconds
-    context = GLib.MainContext.default()
-    while time.monotonic() < end:
-        context.iteration(False)
-        time.sleep(0.01)
 
 
-def wait_for(predicate, seconds):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if predicate():
-            return True
-        pump(0.05)
-    return predicate()
 
 
 def running(pid):
@@ -49,22 +37,8 @@ def running(pid):
         return False
 
 
-def find(root, predicate):
-    if predicate(root):
-        return root
-    for child in root:
-        if child is not None:
-            found = find(child, predicate)
-            if found is not None:
-                return found
-    return None
 
 
-def program():
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == "org.brimbel.Brimbel":
-            return app
-    return None
 
 
 def press(accessible):

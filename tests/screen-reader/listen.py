@@ -12,26 +12,15 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from accessibility_bus import find, program, pump, wait_for  # noqa: E402
 
 told = []  # every line a reader would be given, in order
 
 
-def pump(seconds):
-    end = time.monotonic() + seconds
-    context = GLib.MainContext.default()
-    while time.monotonic() < end:
-        context.iteration(False)
-        time.sleep(0.01)
 
 
-def wait_for(predicate, seconds):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if predicate():
-            return True
-        pump(0.05)
-    return predicate()
 
 
 class OrcaLog:
@@ -101,24 +90,8 @@ def on_description(event):
         told.append("  (the event itself carries no text, only the object)")
 
 
-def find(root, predicate):
-    if predicate(root):
-        return root
-    for child in root:
-        if child is not None:
-            found = find(child, predicate)
-            if found is not None:
-                return found
-    return None
 
 
-def program():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for app in desktop:
-        # The application's name, which is its desktop identifier, org.brimbel.Brimbel.
-        if app is not None and app.name.lower().split(".")[-1] == "brimbel":
-            return app
-    return None
 
 
 def key(keysym):
