@@ -2,11 +2,14 @@
 follows: a problem is done through the accessibility bus; for a window that went through the
 compositor's X server, the window manager is asked to maximize it, fill the screen with it,
 minimize and restore it and move it, each as its title bar or keyboard shortcut would, and then
-to close it. Prints one line per check and exits non-zero when one fails.
+to close it. Under sway (SWAYSOCK set) the compositor is asked the same of the Wayland window,
+through swaymsg. Prints one line per check and exits non-zero when one fails.
     drive_on_wayland.py PID x11|wayland"""
 
+import json
 import os
 import re
+import subprocess
 import sys
 
 import pyatspi
@@ -25,20 +28,12 @@ def check(name, passed, detail=""):
     return passed
 
 
-
-
-
-
 def running(pid):
     try:
         with open(f"/proc/{pid}/stat") as stat:
             return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
     except FileNotFoundError:
         return False
-
-
-
-
 
 
 def press(accessible):
@@ -143,6 +138,62 @@ def title_bar_actions(pid, window):
     check("close: the program ends", wait_for(lambda: not running(pid), 5))
 
 
+class SwayWindow:
+    """The program's window as sway sees it, and the commands its key bindings would give."""
+
+    def __init__(self, pid):
+        self.pid = pid
+
+    def _swaymsg(self, *arguments):
+        # sway answers at once; the bound only keeps a stuck compositor from stalling the test.
+        done = subprocess.run(["swaymsg", *arguments], capture_output=True, text=True, timeout=10)
+        return json.loads(done.stdout) if done.stdout.strip() else None
+
+    def node(self):
+        """The window's node in sway's tree, or None while it has none."""
+        def views(node):
+            yield node
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                yield from views(child)
+        tree = self._swaymsg("-t", "get_tree")
+        return next((n for n in views(tree) if n.get("pid") == self.pid), None) if tree else None
+
+    def command(self, command):
+        self._swaymsg(f'[app_id="org.brimbel.Brimbel"] {command}')
+
+    def size(self):
+        geometry = self.node()["geometry"]
+        return geometry["width"], geometry["height"]
+
+    def fullscreen(self):
+        return self.node()["fullscreen_mode"] != 0
+
+
+def compositor_actions(pid, window):
+    """What sway's key bindings can do to a window. sway has no maximize: tiling a floating window
+    stretches it over the screen as a maximize would; nor minimize: its scratchpad hides a
+    window until it is called back."""
+    node = window.node()
+    check("sway decorates it", node["border"] == "normal", node["border"])
+    settle = 1.0
+    window.command("fullscreen enable")
+    pump(settle)
+    check("full screen: the window stays, at its fixed size, and asks to leave full screen",
+          running(pid) and window.size() == FIXED_SIZE and not window.fullscreen(),
+          f"{window.size()}, full screen: {window.fullscreen()}")
+    for name, commands in [("tiled over the screen", ["floating disable"]),
+                           ("hidden and called back", ["move scratchpad", "scratchpad show"]),
+                           ("floating again and moved", ["floating enable",
+                                                          "move position 200 150"])]:
+        for command in commands:
+            window.command(command)
+        pump(settle)
+        check(f"{name}: the window stays, at its fixed size",
+              running(pid) and window.size() == FIXED_SIZE, f"{window.size()}")
+    window.command("kill")
+    check("close: the program ends", wait_for(lambda: not running(pid), 5))
+
+
 def main():
     pid, platform = int(sys.argv[1]), sys.argv[2]
     if not check("the program appears on the accessibility bus",
@@ -161,11 +212,23 @@ def main():
         return 1
     if on_x11:
         check("its X11 window has the fixed size", window.size() == FIXED_SIZE, f"{window.size()}")
+    sway = SwayWindow(pid) if os.environ.get("SWAYSOCK") else None
+    if sway:
+        wait_for(lambda: sway.node() is not None, 5)
+        node = sway.node()
+        if not check("sway shows it as the Wayland window of org.brimbel.Brimbel",
+                     node is not None and node["shell"] == "xdg_shell" and
+                     node["app_id"] == "org.brimbel.Brimbel",
+                     node and f"{node['shell']}, app id {node['app_id']}"):
+            return 1
+        check("its Wayland window has the fixed size", sway.size() == FIXED_SIZE, f"{sway.size()}")
 
     do_one_problem(app)
 
     if on_x11:
         title_bar_actions(pid, window)
+    elif sway:
+        compositor_actions(pid, sway)
     else:
         quit_item = find(app, lambda a: a.getRole() == pyatspi.ROLE_MENU_ITEM and a.name == "Quit")
         press(quit_item)
