@@ -159,14 +159,17 @@ class SwayWindow:
         return next((n for n in views(tree) if n.get("pid") == self.pid), None) if tree else None
 
     def command(self, command):
-        self._swaymsg(f'[app_id="org.brimbel.Brimbel"] {command}')
+        """Whether sway found the window and carried the command out."""
+        answers = self._swaymsg(f'[app_id="org.brimbel.Brimbel"] {command}')
+        return bool(answers) and all(answer["success"] for answer in answers)
 
     def size(self):
-        geometry = self.node()["geometry"]
-        return geometry["width"], geometry["height"]
+        node = self.node()
+        return node and (node["geometry"]["width"], node["geometry"]["height"])
 
     def fullscreen(self):
-        return self.node()["fullscreen_mode"] != 0
+        node = self.node()
+        return node is not None and node["fullscreen_mode"] != 0
 
 
 def compositor_actions(pid, window):
@@ -176,22 +179,22 @@ def compositor_actions(pid, window):
     node = window.node()
     check("sway decorates it", node["border"] == "normal", node["border"])
     settle = 1.0
-    window.command("fullscreen enable")
+    done = window.command("fullscreen enable")
     pump(settle)
     check("full screen: the window stays, at its fixed size, and asks to leave full screen",
-          running(pid) and window.size() == FIXED_SIZE and not window.fullscreen(),
-          f"{window.size()}, full screen: {window.fullscreen()}")
+          done and running(pid) and window.size() == FIXED_SIZE and not window.fullscreen(),
+          f"done: {done}, {window.size()}, full screen: {window.fullscreen()}")
     for name, commands in [("tiled over the screen", ["floating disable"]),
                            ("hidden and called back", ["move scratchpad", "scratchpad show"]),
                            ("floating again and moved", ["floating enable",
                                                           "move position 200 150"])]:
-        for command in commands:
-            window.command(command)
+        done = all([window.command(command) for command in commands])
         pump(settle)
         check(f"{name}: the window stays, at its fixed size",
-              running(pid) and window.size() == FIXED_SIZE, f"{window.size()}")
-    window.command("kill")
-    check("close: the program ends", wait_for(lambda: not running(pid), 5))
+              done and running(pid) and window.size() == FIXED_SIZE,
+              f"done: {done}, {window.size()}")
+    done = window.command("kill")
+    check("close: the program ends", done and wait_for(lambda: not running(pid), 5))
 
 
 def main():
