@@ -9,7 +9,6 @@
 #include <iterator>
 
 namespace brimbel::bench {
-namespace {
 
 std::vector<std::int16_t> ClipSamples(const std::filesystem::path& file) {
   SDL_AudioSpec spec{};
@@ -21,8 +20,6 @@ std::vector<std::int16_t> ClipSamples(const std::filesystem::path& file) {
   SDL_FreeWAV(buffer);
   return samples;
 }
-
-}  // namespace
 
 std::vector<long> GapsBetweenClips(const std::filesystem::path& deviceFile,
                                    const std::filesystem::path& clipFolder,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -7,6 +8,9 @@
 namespace brimbel::bench {
 
 using Sentence = std::vector<std::string_view>;
+
+// A 16-bit mono clip's samples; none if it cannot be read.
+std::vector<std::int16_t> ClipSamples(const std::filesystem::path& file);
 
 // Finds each clip of each sentence, in order, in what SDL's disk driver was handed (16-bit mono
 // clips played on a device of the same format), and returns how many samples lie between the
