@@ -2,7 +2,7 @@
 // server played. bench/stutter-under-load runs it on PulseAudio and on PipeWire, with and without
 // two busy processes, beside paplay playing the same sentences, which is the floor.
 //
-//   load_bench speak CLIP_FOLDER SENTENCES LIST_FILE
+//   load_bench speak SOUND_MODULE CLIP_FOLDER SENTENCES LIST_FILE
 //   load_bench count CLIP_FOLDER LIST_FILE NAME RECORDING [NAME RECORDING]...
 #include <chrono>
 #include <cstdint>
@@ -21,7 +21,7 @@
 #include "bench/DeviceOutput.h"
 #include "engine/Drill.h"
 #include "speech/ClipNames.h"
-#include "speech/SdlClipPlayer.h"
+#include "speech/ModuleClipPlayer.h"
 #include "speech/Sentence.h"
 
 namespace brimbel::bench {
@@ -31,12 +31,12 @@ using namespace std::chrono_literals;
 
 constexpr auto kPause = 500ms;
 
-// Speaks one sentence of every kind in turn, from a fixed seed, and writes each one's clips.
-int Speak(const std::filesystem::path& clipFolder, int sentences,
-          const std::filesystem::path& list) {
+// Speaks one sentence of every kind in turn, from a fixed seed, through the program's player made
+// by its sound module, and writes each one's clips.
+int Speak(const std::filesystem::path& soundModule, const std::filesystem::path& clipFolder,
+          int sentences, const std::filesystem::path& list) {
   std::ofstream out(list);
-  SdlClipPlayer player(clipFolder);
-  player.Figures();
+  ModuleClipPlayer player(soundModule, clipFolder);
   AnsweringView view;
   Drill drill(
       view, [](const DrillState&, const std::function<void()>&) {},
@@ -47,8 +47,6 @@ int Speak(const std::filesystem::path& clipFolder, int sentences,
     for (std::string_view clip : clips) out << clip << '\t';
     out << '\n';
     player.PlaySentenceAndWait(clips);
-    if (!player.LastSentenceTiming().played)
-      std::fprintf(stderr, "sentence %d not played\n", sentence);
     std::this_thread::sleep_for(kPause);
   }
   return 0;
@@ -101,14 +99,14 @@ int Count(const std::filesystem::path& clipFolder, const std::filesystem::path& 
 }  // namespace brimbel::bench
 
 int main(int argc, char* argv[]) {
-  if (argc == 5 && std::strcmp(argv[1], "speak") == 0) {
-    return brimbel::bench::Speak(argv[2], std::atoi(argv[3]), argv[4]);
+  if (argc == 6 && std::strcmp(argv[1], "speak") == 0) {
+    return brimbel::bench::Speak(argv[2], argv[3], std::atoi(argv[4]), argv[5]);
   }
   if (argc >= 6 && argc % 2 == 0 && std::strcmp(argv[1], "count") == 0) {
     return brimbel::bench::Count(argv[2], argv[3], (argc - 4) / 2, argv + 4);
   }
   std::fprintf(stderr,
-               "usage: %s speak CLIP_FOLDER SENTENCES LIST_FILE\n"
+               "usage: %s speak SOUND_MODULE CLIP_FOLDER SENTENCES LIST_FILE\n"
                "       %s count CLIP_FOLDER LIST_FILE NAME RECORDING [NAME RECORDING]...\n",
                argv[0], argv[0]);
   return 2;
