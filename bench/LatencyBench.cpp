@@ -201,10 +201,10 @@ std::vector<std::int64_t> ReadTimes(const char* file) {
 }
 
 int Header() {
-  std::printf("| %-10s | %-16s | %-24s | %9s | %10s | %10s |\n", "server", "load", "sentence",
+  std::printf("| %-10s | %-16s | %-24s | %11s | %10s | %10s |\n", "server", "load", "sentence",
               "heard", "median ms", "max ms");
   std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(12, '-').c_str(), std::string(18, '-').c_str(),
-              std::string(26, '-').c_str(), std::string(11, '-').c_str(),
+              std::string(26, '-').c_str(), std::string(13, '-').c_str(),
               std::string(12, '-').c_str(), std::string(12, '-').c_str());
   return 0;
 }
@@ -213,6 +213,16 @@ int Header() {
 int Onsets(const char* frames, const char* reads, const char* server, const char* load, int pairs,
            char* cases[]) {
   const SinkRecording recording(frames, reads, kSinkRate, kSinkChannels);
+  const auto row = [&](const char* what, const std::string& count, std::vector<double> values) {
+    std::ranges::sort(values);
+    if (values.empty()) {
+      std::printf("| %-10s | %-16s | %-24s | %11s | %10s | %10s |\n", server, load, what,
+                  count.c_str(), "-", "-");
+      return;
+    }
+    std::printf("| %-10s | %-16s | %-24s | %11s | %10.1f | %10.1f |\n", server, load, what,
+                count.c_str(), values[values.size() / 2], values.back());
+  };
   for (int i = 0; i < pairs; ++i) {
     const std::vector<std::int64_t> times = ReadTimes(cases[2 * i + 1]);
     std::vector<double> latencies;
@@ -221,16 +231,11 @@ int Onsets(const char* frames, const char* reads, const char* server, const char
         latencies.push_back(static_cast<double>(*onset - answered) / 1e6);
       }
     }
-    std::ranges::sort(latencies);
-    const std::string heard = std::to_string(latencies.size()) + "/" + std::to_string(times.size());
-    if (latencies.empty()) {
-      std::printf("| %-10s | %-16s | %-24s | %9s | %10s | %10s |\n", server, load, cases[2 * i],
-                  heard.c_str(), "-", "-");
-      continue;
-    }
-    std::printf("| %-10s | %-16s | %-24s | %9s | %10.1f | %10.1f |\n", server, load, cases[2 * i],
-                heard.c_str(), latencies[latencies.size() / 2], latencies.back());
+    row(cases[2 * i], std::to_string(latencies.size()) + "/" + std::to_string(times.size()),
+        latencies);
   }
+  const std::vector<double> late = recording.ReadLateness();
+  row("(sink read late by)", std::to_string(late.size()) + " reads", late);
   return 0;
 }
 

@@ -10,9 +10,9 @@
 namespace brimbel::bench {
 namespace {
 
-// Longer than any block a sink writes (PipeWire's largest quantum is 43 ms), shorter than the
-// pause between two sentences: a longer silence of the pipe means the sink had stopped.
-constexpr std::int64_t kStretchBreakNs = 100'000'000;
+// Longer than any block a sink writes (PipeWire's largest quantum is 43 ms), shorter than a
+// stretch in which the sink may skip more than one cycle.
+constexpr std::int64_t kNeighbourNs = 100'000'000;
 
 }  // namespace
 
@@ -25,42 +25,56 @@ SinkRecording::SinkRecording(const std::filesystem::path& frames,
   samples_.resize(bytes.size() / sizeof(float));
   std::memcpy(samples_.data(), bytes.data(), samples_.size() * sizeof(float));
 
-  const double frameBytes = static_cast<double>(sizeof(float)) * channels;
-  const double nsPerFrame = 1e9 / rate;
+  const auto frameBytes = static_cast<std::int64_t>(sizeof(float)) * channels;
   std::ifstream log(reads);
-  std::int64_t arrival = 0, endByte = 0, lastArrival = std::numeric_limits<std::int64_t>::min();
-  std::int64_t readStart = 0;
+  std::int64_t arrival = 0, endByte = 0, readStart = 0;
   while (log >> arrival >> endByte) {
-    const std::int64_t firstFrame = static_cast<std::int64_t>(readStart / frameBytes);
-    if (stretches_.empty() || arrival - lastArrival > kStretchBreakNs) {
-      stretches_.push_back({firstFrame, firstFrame, std::numeric_limits<double>::max()});
-    }
-    Stretch& stretch = stretches_.back();
-    stretch.endFrame = static_cast<std::int64_t>(endByte / frameBytes);
-    stretch.startNs =
-        std::min(stretch.startNs, static_cast<double>(arrival) - firstFrame * nsPerFrame);
-    lastArrival = arrival;
+    reads_.push_back({arrival, readStart / frameBytes, endByte / frameBytes});
     readStart = endByte;
+  }
+
+  const double nsPerFrame = 1e9 / rate;
+  const auto startOf = [&](const Read& read) {
+    return static_cast<double>(read.arrivalNs) - static_cast<double>(read.firstFrame) * nsPerFrame;
+  };
+  // The reads are in order of arrival: a window that slides along them.
+  std::size_t from = 0, to = 0;
+  for (Read& read : reads_) {
+    while (reads_[from].arrivalNs < read.arrivalNs - kNeighbourNs) ++from;
+    while (to < reads_.size() && reads_[to].arrivalNs <= read.arrivalNs + kNeighbourNs) ++to;
+    read.startNs = std::numeric_limits<double>::max();
+    for (std::size_t i = from; i < to; ++i)
+      read.startNs = std::min(read.startNs, startOf(reads_[i]));
   }
 }
 
 std::optional<std::int64_t> SinkRecording::OnsetAfter(std::int64_t afterNs, float threshold) const {
   const double nsPerFrame = 1e9 / rate_;
-  const std::int64_t recorded = static_cast<std::int64_t>(samples_.size()) / channels_;
-  for (const Stretch& stretch : stretches_) {
-    const auto from =
-        std::max(stretch.firstFrame,
-                 static_cast<std::int64_t>(std::ceil((afterNs - stretch.startNs) / nsPerFrame)));
-    const std::int64_t end = std::min(stretch.endFrame, recorded);
-    for (std::int64_t frame = from; frame < end; ++frame) {
+  const auto recorded = static_cast<std::int64_t>(samples_.size()) / channels_;
+  for (const Read& read : reads_) {
+    const auto firstAfter = static_cast<std::int64_t>(
+        std::ceil((static_cast<double>(afterNs) - read.startNs) / nsPerFrame));
+    const std::int64_t end = std::min(read.endFrame, recorded);
+    for (std::int64_t frame = std::max(read.firstFrame, firstAfter); frame < end; ++frame) {
       for (int channel = 0; channel < channels_; ++channel) {
         if (std::fabs(samples_[frame * channels_ + channel]) > threshold) {
-          return static_cast<std::int64_t>(stretch.startNs + frame * nsPerFrame);
+          return static_cast<std::int64_t>(read.startNs + static_cast<double>(frame) * nsPerFrame);
         }
       }
     }
   }
   return std::nullopt;
+}
+
+std::vector<double> SinkRecording::ReadLateness() const {
+  const double nsPerFrame = 1e9 / rate_;
+  std::vector<double> lateness;
+  for (const Read& read : reads_) {
+    lateness.push_back((static_cast<double>(read.arrivalNs) - read.startNs -
+                        static_cast<double>(read.firstFrame) * nsPerFrame) /
+                       1e6);
+  }
+  return lateness;
 }
 
 }  // namespace brimbel::bench

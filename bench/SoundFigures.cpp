@@ -93,8 +93,8 @@ void AddSentenceFigures(FigureTable& table, const std::filesystem::path& clipFol
   table.Add(
       {"sound: CheckAnswer to first sample, after idling", "ms", afterIdle, period, periodMs});
   table.Add({"sound: samples between clips (-1: clip lost)", "samples", gaps});
-  table.Add({"sound: end reported after the sentence's last sample", "ms", returnLate, period,
-             periodMs});
+  table.Add(
+      {"sound: end reported after the sentence's last sample", "ms", returnLate, period, periodMs});
 }
 
 }  // namespace brimbel::bench
