@@ -26,17 +26,19 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench/AnsweringView.h"
 #include "bench/DeviceOutput.h"
-#include "bench/SinkRecording.h"
+#include "bench/SinkTimeline.h"
 #include "engine/Drill.h"
 #include "speech/ClipNames.h"
 #include "speech/ModuleClipPlayer.h"
 #include "speech/Sentence.h"
+#include "speech/SentenceSamples.h"
 
 extern char** environ;
 
@@ -51,7 +53,6 @@ constexpr int kSinkRate = 48000;
 constexpr int kSinkChannels = 2;
 // A word starts at its first sample above -60 dBFS; the clips' lead silence is digital zero.
 constexpr float kOnsetThreshold = 0.001f;
-constexpr std::int16_t kOnsetThreshold16 = 32;
 // The drill's problems, the same for every run.
 constexpr std::uint64_t kSeed = 20261214;
 
@@ -152,7 +153,7 @@ int Speak(const std::filesystem::path& module, const std::filesystem::path& clip
   return 0;
 }
 
-// Plays the start of each sentence the drill makes, its lead silence left out, with paplay: a
+// Plays the start of each sentence the drill makes, joined as the player joins it, with paplay: a
 // process of its own that connects, plays and ends, timed from just before it is started.
 int Floor(const std::filesystem::path& clips, int count, const char* timesFile) {
   AnsweringView view;
@@ -164,14 +165,13 @@ int Floor(const std::filesystem::path& clips, int count, const char* timesFile) 
   std::vector<std::int64_t> times;
   for (int sentence = 0; sentence < count; ++sentence) {
     drill.ChooseKind(static_cast<std::int16_t>(sentence % 4));
-    std::vector<std::int16_t> samples;
+    std::vector<std::vector<std::int16_t>> clipSamples;
     for (std::string_view clip : SentenceClips(drill.state())) {
-      const std::vector<std::int16_t> clipSamples = ClipSamples(clips / clip);
-      samples.insert(samples.end(), clipSamples.begin(), clipSamples.end());
+      clipSamples.push_back(ClipSamples(clips / clip));
     }
-    const auto word = std::ranges::find_if(
-        samples, [](std::int16_t s) { return s > kOnsetThreshold16 || s < -kOnsetThreshold16; });
-    samples.erase(samples.begin(), word);
+    const std::vector<std::span<const SentenceSample>> parts(clipSamples.begin(),
+                                                             clipSamples.end());
+    std::vector<SentenceSample> samples = JoinSentence(parts);
     samples.resize(std::min<std::size_t>(samples.size(), 22050));  // only its start is measured
     std::ofstream(raw, std::ios::binary)
         .write(reinterpret_cast<const char*>(samples.data()),
@@ -212,7 +212,7 @@ int Header() {
 // One row for each kind of sentence: from each answer to its first word in the recording.
 int Onsets(const char* frames, const char* reads, const char* server, const char* load, int pairs,
            char* cases[]) {
-  const SinkRecording recording(frames, reads, kSinkRate, kSinkChannels);
+  const SinkTimeline recording(frames, reads, kSinkRate, kSinkChannels);
   const auto row = [&](const char* what, const std::string& count, std::vector<double> values) {
     std::ranges::sort(values);
     if (values.empty()) {
@@ -235,7 +235,7 @@ int Onsets(const char* frames, const char* reads, const char* server, const char
         latencies);
   }
   const std::vector<double> late = recording.ReadLateness();
-  row("(sink read late by)", std::to_string(late.size()) + " reads", late);
+  row("(reads late by)", std::to_string(late.size()) + " reads", late);
   return 0;
 }
 

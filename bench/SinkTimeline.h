@@ -14,11 +14,14 @@ namespace brimbel::bench {
 // a read can only come late, so the earliest of (arrival - first frame / rate) over the reads
 // within 100 ms either side is start, to within the recorder's own wake-up. Only that near:
 // PipeWire's timer driver skips a cycle when it wakes too late, and every later frame is then
-// played one cycle later than the ones before it were.
-class SinkRecording {
+// played one cycle later than the ones before it were. A frame is never taken as played before
+// its read returned: a sink that woke late (PulseAudio's catches up with several blocks at once)
+// would have left a sound card without samples meanwhile. So a time is never early, and late by
+// at most the recorder's own wake-up, which the reads' lateness shows.
+class SinkTimeline {
  public:
-  SinkRecording(const std::filesystem::path& frames, const std::filesystem::path& reads, int rate,
-                int channels);
+  SinkTimeline(const std::filesystem::path& frames, const std::filesystem::path& reads, int rate,
+               int channels);
 
   // When the first frame played at or after `afterNs` with a sample above `threshold` was played,
   // in monotonic nanoseconds.

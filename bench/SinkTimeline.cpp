@@ -1,4 +1,4 @@
-#include "bench/SinkRecording.h"
+#include "bench/SinkTimeline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +16,8 @@ constexpr std::int64_t kNeighbourNs = 100'000'000;
 
 }  // namespace
 
-SinkRecording::SinkRecording(const std::filesystem::path& frames,
-                             const std::filesystem::path& reads, int rate, int channels)
+SinkTimeline::SinkTimeline(const std::filesystem::path& frames, const std::filesystem::path& reads,
+                           int rate, int channels)
     : rate_(rate), channels_(channels) {
   std::ifstream in(frames, std::ios::binary);
   const std::vector<char> bytes{std::istreambuf_iterator<char>(in),
@@ -48,17 +48,19 @@ SinkRecording::SinkRecording(const std::filesystem::path& frames,
   }
 }
 
-std::optional<std::int64_t> SinkRecording::OnsetAfter(std::int64_t afterNs, float threshold) const {
+std::optional<std::int64_t> SinkTimeline::OnsetAfter(std::int64_t afterNs, float threshold) const {
   const double nsPerFrame = 1e9 / rate_;
   const auto recorded = static_cast<std::int64_t>(samples_.size()) / channels_;
   for (const Read& read : reads_) {
-    const auto firstAfter = static_cast<std::int64_t>(
-        std::ceil((static_cast<double>(afterNs) - read.startNs) / nsPerFrame));
     const std::int64_t end = std::min(read.endFrame, recorded);
-    for (std::int64_t frame = std::max(read.firstFrame, firstAfter); frame < end; ++frame) {
+    for (std::int64_t frame = read.firstFrame; frame < end; ++frame) {
+      // Not played before the sink wrote it: a sink that woke late plays its frames late.
+      const double played = std::max(read.startNs + static_cast<double>(frame) * nsPerFrame,
+                                     static_cast<double>(read.arrivalNs));
+      if (played < static_cast<double>(afterNs)) continue;
       for (int channel = 0; channel < channels_; ++channel) {
         if (std::fabs(samples_[frame * channels_ + channel]) > threshold) {
-          return static_cast<std::int64_t>(read.startNs + static_cast<double>(frame) * nsPerFrame);
+          return static_cast<std::int64_t>(played);
         }
       }
     }
@@ -66,7 +68,7 @@ std::optional<std::int64_t> SinkRecording::OnsetAfter(std::int64_t afterNs, floa
   return std::nullopt;
 }
 
-std::vector<double> SinkRecording::ReadLateness() const {
+std::vector<double> SinkTimeline::ReadLateness() const {
   const double nsPerFrame = 1e9 / rate_;
   std::vector<double> lateness;
   for (const Read& read : reads_) {
