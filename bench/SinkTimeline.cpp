@@ -13,6 +13,8 @@ namespace {
 // Longer than any block a sink writes (PipeWire's largest quantum is 43 ms), shorter than a
 // stretch in which the sink may skip more than one cycle.
 constexpr std::int64_t kNeighbourNs = 100'000'000;
+// Reads this close together hold one block: the sinks' blocks are at least 2.7 ms apart.
+constexpr std::int64_t kSameBlockNs = 1'000'000;
 
 }  // namespace
 
@@ -29,7 +31,12 @@ SinkTimeline::SinkTimeline(const std::filesystem::path& frames, const std::files
   std::ifstream log(reads);
   std::int64_t arrival = 0, endByte = 0, readStart = 0;
   while (log >> arrival >> endByte) {
-    reads_.push_back({arrival, readStart / frameBytes, endByte / frameBytes});
+    // The rest of a block the sink was still writing when a read returned: the same block.
+    if (!reads_.empty() && arrival - reads_.back().arrivalNs < kSameBlockNs) {
+      reads_.back().endFrame = endByte / frameBytes;
+    } else {
+      reads_.push_back({arrival, readStart / frameBytes, endByte / frameBytes});
+    }
     readStart = endByte;
   }
 
