@@ -108,7 +108,7 @@ void BenchDecoding() {
       if (auto file = ReadClipFile(kClips / name)) samples += DecodeSentenceClip(*file).size();
     }
   }
-  std::printf("  to %d Hz mono int16          %.2f ms, %.0f KiB kept\n", kSentenceRate,
+  std::printf("  to %d Hz mono int16       %.2f ms, %.0f KiB kept\n", kSentenceRate,
               Ms(Clock::now() - start) / kRuns, samples * sizeof(SentenceSample) / 1024.0);
 }
 
