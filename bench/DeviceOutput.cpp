@@ -8,8 +8,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "speech/SentenceSamples.h"
+
 namespace brimbel::bench {
-namespace {
 
 std::vector<std::int16_t> ClipSamples(const std::filesystem::path& file) {
   SDL_AudioSpec spec{};
@@ -21,8 +22,6 @@ std::vector<std::int16_t> ClipSamples(const std::filesystem::path& file) {
   SDL_FreeWAV(buffer);
   return samples;
 }
-
-}  // namespace
 
 std::vector<long> GapsBetweenClips(const std::filesystem::path& deviceFile,
                                    const std::filesystem::path& clipFolder,
@@ -39,14 +38,16 @@ std::vector<long> GapsBetweenClips(const std::filesystem::path& deviceFile,
     bool first = true;
     for (std::string_view clip : sentence) {
       const std::vector<std::int16_t> samples = ClipSamples(clipFolder / clip);
-      const auto found = std::search(cursor, played.end(), samples.begin(), samples.end());
+      // A sentence starts at its first word: of its first clip, only that much is looked for.
+      const auto from = samples.begin() + static_cast<long>(first ? SoundStart(samples) : 0);
+      const auto found = std::search(cursor, played.end(), from, samples.end());
       if (found == played.end()) {
         gaps.push_back(-1);
         continue;
       }
       if (!first) gaps.push_back(found - cursor);
       first = false;
-      cursor = found + static_cast<long>(samples.size());
+      cursor = found + (samples.end() - from);
     }
   }
   return gaps;

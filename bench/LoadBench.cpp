@@ -1,13 +1,13 @@
-// Speaks sentences through the player on SDL's PulseAudio driver, and looks for them, sample
-// for sample, in what the sound server played. bench/stutter-under-load runs it twice, with and
-// without two busy processes, beside paplay playing the same sentences, which is the floor.
+// Speaks sentences through the player, and looks for them, sample for sample, in what the sound
+// server played. bench/stutter-under-load runs it on PulseAudio and on PipeWire, with and without
+// two busy processes, beside paplay playing the same sentences, which is the floor.
 //
-//   load_bench speak CLIP_FOLDER SENTENCES LIST_FILE
-//   load_bench count CLIP_FOLDER LIST_FILE PLAYER_IDLE PLAYER_LOADED PAPLAY_IDLE PAPLAY_LOADED
+//   load_bench speak SOUND_MODULE CLIP_FOLDER SENTENCES LIST_FILE
+//   load_bench count CLIP_FOLDER LIST_FILE NAME RECORDING [NAME RECORDING]...
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,7 +21,7 @@
 #include "bench/DeviceOutput.h"
 #include "engine/Drill.h"
 #include "speech/ClipNames.h"
-#include "speech/SdlClipPlayer.h"
+#include "speech/ModuleClipPlayer.h"
 #include "speech/Sentence.h"
 
 namespace brimbel::bench {
@@ -31,21 +31,22 @@ using namespace std::chrono_literals;
 
 constexpr auto kPause = 500ms;
 
-// Speaks one sentence of every kind in turn, from a fixed seed, and writes each one's clips.
-int Speak(const std::filesystem::path& clipFolder, int sentences, const std::filesystem::path& list) {
+// Speaks one sentence of every kind in turn, from a fixed seed, through the program's player made
+// by its sound module, and writes each one's clips.
+int Speak(const std::filesystem::path& soundModule, const std::filesystem::path& clipFolder,
+          int sentences, const std::filesystem::path& list) {
   std::ofstream out(list);
-  SdlClipPlayer player(clipFolder);
-  player.Figures();
+  ModuleClipPlayer player(soundModule, clipFolder);
   AnsweringView view;
-  Drill drill(view, [](const DrillState&, const std::function<void()>&) {},
-              ProblemRandom([] { return std::uint64_t{20261214}; }));
+  Drill drill(
+      view, [](const DrillState&, const std::function<void()>&) {},
+      ProblemRandom([] { return std::uint64_t{20261214}; }));
   for (int sentence = 0; sentence < sentences; ++sentence) {
     drill.ChooseKind(static_cast<std::int16_t>(sentence % 4));
     const std::vector<std::string_view> clips = SentenceClips(drill.state());
     for (std::string_view clip : clips) out << clip << '\t';
     out << '\n';
     player.PlaySentenceAndWait(clips);
-    if (!player.LastSentenceTiming().played) std::fprintf(stderr, "sentence %d not played\n", sentence);
     std::this_thread::sleep_for(kPause);
   }
   return 0;
@@ -67,22 +68,20 @@ std::vector<std::vector<std::string>> ReadList(const std::filesystem::path& list
 // Finds every clip of every sentence, sample for sample, in each recording: a dropout inside a
 // clip loses the clip, one between clips adds samples between them.
 int Count(const std::filesystem::path& clipFolder, const std::filesystem::path& list,
-          char* recordings[]) {
+          int recordings, char* namedFiles[]) {
   const std::vector<std::vector<std::string>> words = ReadList(list);
   std::vector<Sentence> sentences;
   for (const std::vector<std::string>& sentence : words) {
     sentences.emplace_back(sentence.begin(), sentence.end());
   }
-  const char* names[] = {"player, no load", "player, 2 busy processes",
-                         "paplay (floor), no load", "paplay (floor), 2 busy processes"};
-  std::printf("| %-34s | %9s | %9s | %11s | %13s |\n", "recording", "sentences", "joins",
+  std::printf("| %-40s | %9s | %9s | %11s | %13s |\n", "recording", "sentences", "joins",
               "clips lost", "samples added");
-  std::printf("|%s|%s|%s|%s|%s|\n", std::string(36, '-').c_str(), std::string(11, '-').c_str(),
+  std::printf("|%s|%s|%s|%s|%s|\n", std::string(42, '-').c_str(), std::string(11, '-').c_str(),
               std::string(11, '-').c_str(), std::string(13, '-').c_str(),
               std::string(15, '-').c_str());
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < recordings; ++i) {
     long lost = 0, added = 0, joins = 0;
-    for (long gap : GapsBetweenClips(recordings[i], clipFolder, sentences)) {
+    for (long gap : GapsBetweenClips(namedFiles[2 * i + 1], clipFolder, sentences)) {
       if (gap < 0) {
         ++lost;
       } else {
@@ -90,8 +89,8 @@ int Count(const std::filesystem::path& clipFolder, const std::filesystem::path& 
         added += gap;
       }
     }
-    std::printf("| %-34s | %9zu | %9ld | %11ld | %13ld |\n", names[i], sentences.size(), joins,
-                lost, added);
+    std::printf("| %-40s | %9zu | %9ld | %11ld | %13ld |\n", namedFiles[2 * i], sentences.size(),
+                joins, lost, added);
   }
   return 0;
 }
@@ -100,15 +99,15 @@ int Count(const std::filesystem::path& clipFolder, const std::filesystem::path& 
 }  // namespace brimbel::bench
 
 int main(int argc, char* argv[]) {
-  if (argc == 5 && std::strcmp(argv[1], "speak") == 0) {
-    return brimbel::bench::Speak(argv[2], std::atoi(argv[3]), argv[4]);
+  if (argc == 6 && std::strcmp(argv[1], "speak") == 0) {
+    return brimbel::bench::Speak(argv[2], argv[3], std::atoi(argv[4]), argv[5]);
   }
-  if (argc == 8 && std::strcmp(argv[1], "count") == 0) {
-    return brimbel::bench::Count(argv[2], argv[3], argv + 4);
+  if (argc >= 6 && argc % 2 == 0 && std::strcmp(argv[1], "count") == 0) {
+    return brimbel::bench::Count(argv[2], argv[3], (argc - 4) / 2, argv + 4);
   }
-  std::fprintf(stderr, "usage: %s speak CLIP_FOLDER SENTENCES LIST_FILE\n"
-                       "       %s count CLIP_FOLDER LIST_FILE PLAYER_IDLE PLAYER_LOADED "
-                       "PAPLAY_IDLE PAPLAY_LOADED\n",
+  std::fprintf(stderr,
+               "usage: %s speak SOUND_MODULE CLIP_FOLDER SENTENCES LIST_FILE\n"
+               "       %s count CLIP_FOLDER LIST_FILE NAME RECORDING [NAME RECORDING]...\n",
                argv[0], argv[0]);
   return 2;
 }

@@ -1,8 +1,6 @@
-// Prints what the clip player costs and how exactly it plays: device opening, decoding, first
-// sample latency, samples added between clips, how late PlayClip returns, memory, and what the
-// device costs open and closed between sentences. Devices are SDL's disk driver (paced like a real
-// card, what it was handed lands in a file) and the dummy driver.
-#include <SDL.h>
+// Prints what the clip player costs: decoding, handing a sentence over, reporting it heard,
+// memory, and what its threads cost between sentences. Runs against the sound server the
+// environment names (make bench starts a private one).
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,12 +18,12 @@
 #include <thread>
 #include <vector>
 
-#include "bench/DeviceOutput.h"
 #include "speech/ClipDecoder.h"
 #include "speech/ClipFile.h"
 #include "speech/ClipNames.h"
-#include "speech/SdlClipPlayer.h"
 #include "speech/Sentence.h"
+#include "speech/SentenceSamples.h"
+#include "speech/SoundClipPlayer.h"
 
 namespace brimbel {
 namespace {
@@ -61,88 +59,57 @@ long RssKiB() {
 }
 
 void BenchPlaying() {
-  const std::filesystem::path deviceFile =
-      std::filesystem::temp_directory_path() / "brimbel-bench-device.raw";
-  ::setenv("SDL_AUDIODRIVER", "disk", 1);
-  ::setenv("SDL_DISKAUDIOFILE", deviceFile.c_str(), 1);
-  ::unsetenv("SDL_DISKAUDIODELAY");  // paced like a real card: one period per period
-
   const DrillState sentences[] = {
       {13, 7, 8, 56, kMultiplication}, {13, 12, 12, 12, kDivision}, {13, 100, 99, 199, kAddition},
       {13, 17, 58, 75, kAddition},     {13, 9, 9, 0, kSubtraction},
   };
   const long rssBefore = RssKiB();
   const Clock::time_point created = Clock::now();
-  auto player = std::make_unique<SdlClipPlayer>(kClips);
+  auto player = std::make_unique<SoundClipPlayer>(kClips);
   const Clock::duration factoryTime = Clock::now() - created;
-  player->Figures();
+  const Clock::duration decodeTime = player->DecodeTime();
   const long rssDecoded = RssKiB();
 
-  std::vector<double> firstSample, returnLate;
-  std::vector<bench::Sentence> spoken;
-  std::size_t clipCount = 0;
+  std::vector<double> handedOver, heardLate;
+  int heard = 0;
   for (const DrillState& sentence : sentences) {
-    spoken.push_back(SentenceClips(sentence));
     SaySentence(sentence, *player);
     const SentenceTiming t = player->LastSentenceTiming();
-    firstSample.push_back(Ms(t.firstSampleTaken - t.called));
-    returnLate.push_back(Ms(t.handedOver - t.lastSampleTaken));
-    clipCount += spoken.back().size();
+    handedOver.push_back(Ms(t.handedOver - t.called));
+    const double length = 1000.0 * static_cast<double>(t.frames) / kSentenceRate;
+    heardLate.push_back(Ms(t.heard - t.called) - length);
+    heard += t.outcome == PlayOutcome::kHeard;
     std::this_thread::sleep_for(300ms);  // a pause between sentences, as in the drill
   }
   const long rssPlayed = RssKiB();
-  const DeviceFigures device = player->Figures();
   player.reset();
 
-  const std::vector<long> gaps = bench::GapsBetweenClips(deviceFile, kClips, spoken);
-  std::filesystem::remove(deviceFile);
-  const long totalGap = std::accumulate(gaps.begin(), gaps.end(), 0L);
-  const long worstGap = gaps.empty() ? 0 : *std::ranges::max_element(gaps);
-
-  const double periodMs = 1000.0 * device.periodFrames / device.rate;
-  std::printf("Playing: disk driver at real pace, %zu sentences, %zu clips\n", std::size(sentences),
-              clipCount);
-  std::printf("  device                       %d Hz, %d ch, period %d frames (%.1f ms)\n",
-              device.rate, device.channels, device.periodFrames, periodMs);
+  std::printf("Playing: %zu sentences through the sound server (%d heard)\n", std::size(sentences),
+              heard);
   std::printf("  creating the player          %.3f ms (clips decode in the background)\n",
               Ms(factoryTime));
-  std::printf("  decoding the 29 clips        %.2f ms\n", Ms(device.decodeTime));
-  std::printf("  opening the device           %.2f ms (opened %d times for %zu sentences)\n",
-              Ms(device.openTime), device.openings, std::size(sentences));
-  std::printf("  first sample after the call  median %.2f ms, max %.2f ms (%zu sentences)\n",
-              Median(firstSample), Max(firstSample), firstSample.size());
-  std::printf("  samples added between clips  total %ld, worst %ld (%zu joins; -1 = clip lost)\n",
-              totalGap, worstGap, gaps.size());
-  std::printf("  end reported after last sample median %.3f ms, max %.3f ms\n", Median(returnLate),
-              Max(returnLate));
-  std::printf("  decoded clips in memory      %.1f KiB\n", device.decodedBytes / 1024.0);
+  std::printf("  decoding the 29 clips        %.2f ms\n", Ms(decodeTime));
+  std::printf("  handed over after the call   median %.2f ms, max %.2f ms\n", Median(handedOver),
+              Max(handedOver));
+  std::printf("  heard, past its own length   median %.2f ms, max %.2f ms\n", Median(heardLate),
+              Max(heardLate));
   std::printf("  process RSS                  +%ld KiB after decoding, +%ld KiB after playing\n",
               rssDecoded - rssBefore, rssPlayed - rssBefore);
 }
 
 void BenchDecoding() {
-  SDL_AudioSpec devices[2]{};
-  devices[0].freq = 22050;
-  devices[0].format = AUDIO_S16SYS;
-  devices[0].channels = 1;
-  devices[1].freq = 48000;
-  devices[1].format = AUDIO_F32SYS;
-  devices[1].channels = 2;
   std::printf("Decoding the whole set (read + libsndfile + convert), mean of 20 runs\n");
-  for (const SDL_AudioSpec& device : devices) {
-    constexpr int kRuns = 20;
-    std::size_t bytes = 0;
-    const Clock::time_point start = Clock::now();
-    for (int run = 0; run < kRuns; ++run) {
-      bytes = 0;
-      for (std::string_view name : kClipSet) {
-        if (auto file = ReadClipFile(kClips / name)) bytes += DecodeClip(*file, device).size();
-      }
+  constexpr int kRuns = 20;
+  std::size_t samples = 0;
+  const Clock::time_point start = Clock::now();
+  for (int run = 0; run < kRuns; ++run) {
+    samples = 0;
+    for (std::string_view name : kClipSet) {
+      if (auto file = ReadClipFile(kClips / name)) samples += DecodeSentenceClip(*file).size();
     }
-    std::printf("  to %5d Hz %d ch %-7s  %.2f ms, %.0f KiB kept\n", device.freq, device.channels,
-                device.format == AUDIO_S16SYS ? "int16" : "float32",
-                Ms(Clock::now() - start) / kRuns, bytes / 1024.0);
   }
+  std::printf("  to %d Hz mono int16       %.2f ms, %.0f KiB kept\n", kSentenceRate,
+              Ms(Clock::now() - start) / kRuns, samples * sizeof(SentenceSample) / 1024.0);
 }
 
 // Wakeups (context switches) and CPU time of one thread so far.
@@ -198,65 +165,35 @@ ThreadCost CostOver(Clock::duration span) {
   return total;
 }
 
-// Speaks a sentence and tells how long its first sample took to reach the device.
-double SpeakSentence(SdlClipPlayer& player, const DrillState& sentence) {
-  SaySentence(sentence, player);
-  const SentenceTiming t = player.LastSentenceTiming();
-  return t.played ? Ms(t.firstSampleTaken - t.called) : -1;
-}
-
-// The device is opened for a sentence and closed once the player has been idle for its idle
-// delay. A sentence after idling pays for opening the device; one soon after the last shares
-// its opening. While the device is open its thread wakes every period; once closed, nothing of
-// the player or SDL runs.
+// While the player waits between sentences, what its threads and libpulse's cost: just after a
+// sentence, and once the server has had time to suspend its sink.
 void BenchBetweenSentences() {
   constexpr int kRuns = 3;
-  const Clock::duration idleDelay = SdlClipPlayer::kDefaultIdleDelay;
   const DrillState sentence{13, 7, 8, 56, kMultiplication};
-  std::printf("Between sentences: device closed after %.0f ms idle, %d runs per driver\n",
-              Ms(idleDelay), kRuns);
-  std::printf("  %-6s %28s %28s %24s %24s\n", "driver", "1st sample: after idling",
-              "1st sample: 300 ms after", "idle 1 s, device open", "idle 3 s, device closed");
-  for (const char* driver : {"disk", "dummy"}) {
-    ::setenv("SDL_AUDIODRIVER", driver, 1);
-    ::setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
-    ::unsetenv("SDL_DISKAUDIODELAY");
-    std::vector<double> afterIdle, backToBack, openWakeups, openCpu, closedWakeups, closedCpu;
-    {
-      SdlClipPlayer player(kClips);
-      player.Figures();
-      for (int run = 0; run < kRuns; ++run) {
-        afterIdle.push_back(SpeakSentence(player, sentence));
-        std::this_thread::sleep_for(300ms);
-        backToBack.push_back(SpeakSentence(player, sentence));
-        const ThreadCost open = CostOver(1s);
-        openWakeups.push_back(open.wakeups);
-        openCpu.push_back(open.cpuMs);
-        while (player.DeviceOpen()) std::this_thread::sleep_for(100ms);
-        std::this_thread::sleep_for(100ms);  // closing ends SDL's threads just after
-        const ThreadCost closed = CostOver(3s);
-        closedWakeups.push_back(closed.wakeups);
-        closedCpu.push_back(closed.cpuMs);
-      }
-    }
-    if (afterIdle.front() < 0) {
-      std::printf("  %-6s no device\n", driver);
-      continue;
-    }
-    std::printf(
-        "  %-6s %17.2f ms median %17.2f ms median %9.0f wakeups %5.1f ms CPU"
-        " %5.0f wakeups %5.1f ms CPU\n",
-        driver, Median(afterIdle), Median(backToBack), Median(openWakeups), Median(openCpu),
-        Median(closedWakeups), Median(closedCpu));
+  std::printf("Between sentences: the player's and libpulse's threads, %d runs\n", kRuns);
+  std::vector<double> soonWakeups, soonCpu, laterWakeups, laterCpu;
+  SoundClipPlayer player(kClips);
+  player.DecodeTime();
+  for (int run = 0; run < kRuns; ++run) {
+    SaySentence(sentence, player);
+    const ThreadCost soon = CostOver(1s);
+    soonWakeups.push_back(soon.wakeups);
+    soonCpu.push_back(soon.cpuMs);
+    std::this_thread::sleep_for(5s);
+    const ThreadCost later = CostOver(3s);
+    laterWakeups.push_back(later.wakeups);
+    laterCpu.push_back(later.cpuMs);
   }
+  std::printf("  the 1 s after a sentence     median %.0f wakeups, %.1f ms CPU\n",
+              Median(soonWakeups), Median(soonCpu));
+  std::printf("  3 s, 6 s after a sentence    median %.0f wakeups, %.1f ms CPU\n",
+              Median(laterWakeups), Median(laterCpu));
 }
 
 }  // namespace
 }  // namespace brimbel
 
 int main() {
-  // The disk driver announces itself on every open; the figures are what matters here.
-  SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
   brimbel::BenchPlaying();
   brimbel::BenchDecoding();
   brimbel::BenchBetweenSentences();

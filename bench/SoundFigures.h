@@ -6,9 +6,10 @@
 
 namespace brimbel::bench {
 
-// How a right answer turns into sound: from CheckAnswer to the device's first sample, for the
-// first sentence after start and for later ones, what lies between clips, and how long after a
-// clip's last sample PlayClip returns. Plays through SDL's disk driver at a real card's pace.
+// How a right answer turns into sound: from CheckAnswer to the sentence handed whole to the sound
+// server, for the first sentence after start, for later ones and for one after the server has
+// suspended its sink; and how long after its own length it is reported heard. Plays through the
+// sound server the environment names; bench/sentence-latency measures where the sink plays it.
 void AddSentenceFigures(FigureTable& table, const std::filesystem::path& clipFolder, int starts,
                         int sentencesPerStart);
 

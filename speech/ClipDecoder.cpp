@@ -215,6 +215,17 @@ std::vector<std::uint8_t> DecodeClip(std::span<const std::uint8_t> file,
   return ConvertClip(ReadClip(file), device).samples;
 }
 
+std::vector<SentenceSample> DecodeSentenceClip(std::span<const std::uint8_t> file) {
+  SDL_AudioSpec format{};
+  format.freq = kSentenceRate;
+  format.format = AUDIO_S16SYS;
+  format.channels = kSentenceChannels;
+  const std::vector<std::uint8_t> decoded = DecodeClip(file, format);
+  std::vector<SentenceSample> samples(decoded.size() / sizeof(SentenceSample));
+  std::memcpy(samples.data(), decoded.data(), samples.size() * sizeof(SentenceSample));
+  return samples;
+}
+
 ClipLevels MeasureLevels(const ClipReading& clip) {
   double peak = 0;
   double sumOfSquares = 0;

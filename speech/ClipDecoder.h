@@ -9,6 +9,7 @@
 
 #include "speech/ClipFault.h"
 #include "speech/ClipLimits.h"
+#include "speech/SentenceSamples.h"
 
 namespace brimbel {
 
@@ -51,6 +52,10 @@ DecodedClip ConvertClip(ClipReading clip, const SDL_AudioSpec& device);
 // anything that is not played.
 std::vector<std::uint8_t> DecodeClip(std::span<const std::uint8_t> file,
                                      const SDL_AudioSpec& device);
+
+// A WAV file held in memory, read and converted to the sentence format; no samples for anything
+// that is not played. The player decodes every clip this way.
+std::vector<SentenceSample> DecodeSentenceClip(std::span<const std::uint8_t> file);
 
 // Peak and RMS level of a clip that was read, in dB relative to full scale (-inf for silence).
 struct ClipLevels {

@@ -8,7 +8,7 @@ namespace brimbel {
 
 // The program's clip player: plays the clips of the program's own clip folder, found from the
 // executable's location, through the sound module found the same way. The module, which brings
-// in SDL and the sound libraries, is loaded in the background from StartLoading on, so that the
+// in the sound libraries, is loaded in the background from StartLoading on, so that the
 // caller can keep it off the window's way to its first paint. Without a clip folder, a module
 // or a device the player is silent.
 std::unique_ptr<ModuleClipPlayer> OpenClipPlayer();

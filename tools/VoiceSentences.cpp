@@ -1,10 +1,9 @@
 // Writes the sentences a learner would hear, for measuring how well the voice is understood:
 // problems drawn by the drill's own rules from a fixed seed, an equal share of each operation,
-// each sentence made of its clips decoded to the player's format and joined with no gap, as
-// the player plays them. Writes 0001.wav, 0002.wav, ... and sentences.tsv, one line per
+// each sentence made of its clips decoded to the player's format and joined as the player joins
+// them, from the first word on. Writes 0001.wav, 0002.wav, ... and sentences.tsv, one line per
 // sentence: the file name, then the clip names, separated by tabs.
-#include <SDL.h>
-
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,19 +20,19 @@
 #include "speech/ClipDecoder.h"
 #include "speech/ClipFile.h"
 #include "speech/ClipNames.h"
-#include "speech/SdlClipPlayer.h"
+#include "speech/SentenceSamples.h"
 
 namespace {
 
-using Samples = std::vector<std::uint8_t>;
+using Samples = std::vector<brimbel::SentenceSample>;
 
 void PutLittleEndian(std::ofstream& out, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xff));
 }
 
 void WriteWav(const std::filesystem::path& path, const Samples& samples, int rate, int channels) {
-  constexpr int kBytesPerSample = 2;
-  const auto dataBytes = static_cast<std::uint32_t>(samples.size());
+  constexpr int kBytesPerSample = sizeof(brimbel::SentenceSample);
+  const auto dataBytes = static_cast<std::uint32_t>(samples.size() * kBytesPerSample);
   std::ofstream out(path, std::ios::binary);
   out.write("RIFF", 4);
   PutLittleEndian(out, 36 + dataBytes, 4);
@@ -50,22 +49,11 @@ void WriteWav(const std::filesystem::path& path, const Samples& samples, int rat
   out.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(dataBytes));
 }
 
-// The format the player decodes its clips to, as the player itself reports it.
-SDL_AudioSpec PlayerFormat(const std::filesystem::path& clipFolder) {
-  const brimbel::DeviceFigures figures = brimbel::SdlClipPlayer(clipFolder).Figures();
-  SDL_AudioSpec spec{};
-  spec.freq = figures.rate;
-  spec.format = figures.format;
-  spec.channels = static_cast<Uint8>(figures.channels);
-  return spec;
-}
-
-std::map<std::string_view, Samples> DecodeClipSet(const std::filesystem::path& clipFolder,
-                                                  const SDL_AudioSpec& format) {
+std::map<std::string_view, Samples> DecodeClipSet(const std::filesystem::path& clipFolder) {
   std::map<std::string_view, Samples> clips;
   for (std::string_view name : brimbel::kClipSet) {
     if (auto file = brimbel::ReadClipFile(clipFolder / name)) {
-      clips[name] = brimbel::DecodeClip(*file, format);
+      clips[name] = brimbel::DecodeSentenceClip(*file);
     }
   }
   return clips;
@@ -89,12 +77,11 @@ int main(int argc, char** argv) {
   const int problems = std::atoi(argv[3]);
   const std::uint64_t seed = std::strtoull(argv[4], nullptr, 10);
 
-  const SDL_AudioSpec format = PlayerFormat(clipFolder);
-  if (format.format != AUDIO_S16LSB) {
-    std::fprintf(stderr, "the player's sample format is not 16-bit little-endian\n");
+  if constexpr (std::endian::native != std::endian::little) {
+    std::fprintf(stderr, "the player's samples are not little-endian as WAV files are\n");
     return 1;
   }
-  const std::map<std::string_view, Samples> clips = DecodeClipSet(clipFolder, format);
+  const std::map<std::string_view, Samples> clips = DecodeClipSet(clipFolder);
 
   brimbel::bench::AnsweringView view;
   brimbel::Drill drill(
@@ -105,16 +92,17 @@ int main(int argc, char** argv) {
   for (int i = 0; i < problems; ++i) {
     drill.ChooseKind(static_cast<std::int16_t>(i % 4));
     const std::string fileName = SentenceFileName(i + 1);
-    Samples sentence;
+    std::vector<std::span<const brimbel::SentenceSample>> parts;
     sentences << fileName;
     for (std::string_view clip : brimbel::SentenceClips(drill.state())) {
       sentences << '\t' << clip;
-      if (auto found = clips.find(clip); found != clips.end()) {
-        sentence.insert(sentence.end(), found->second.begin(), found->second.end());
+      if (auto found = clips.find(clip); found != clips.end() && !found->second.empty()) {
+        parts.emplace_back(found->second);
       }
     }
     sentences << '\n';
-    WriteWav(outputFolder / fileName, sentence, format.freq, format.channels);
+    WriteWav(outputFolder / fileName, brimbel::JoinSentence(parts), brimbel::kSentenceRate,
+             brimbel::kSentenceChannels);
   }
   return sentences ? 0 : 1;
 }

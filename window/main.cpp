@@ -18,13 +18,13 @@ int main(int argc, char* argv[]) {
   // desktop's global menu would also ask the session bus for one before the window shows.
   QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
 
-  // Destroyed after the window closes, it waits at most a quarter of a second for its threads;
-  // one held in SDL by a frozen sound server is left behind with what it uses, and nothing
-  // destroyed when main returns touches it, so the process ends normally and at once.
+  // Destroyed after the window closes, it waits at most a quarter of a second for its thread;
+  // one held by a sound library is left behind with what it uses, and nothing destroyed when
+  // main returns touches it, so the process ends normally and at once.
   const std::unique_ptr<brimbel::ModuleClipPlayer> player = brimbel::OpenClipPlayer();
 
   brimbel::Form1 form(*player);
-  // SDL and the sound libraries it brings load once the window is on screen.
+  // The sound libraries load once the window is on screen.
   brimbel::AfterFirstPaint(form, [&player] { player->StartLoading(); });
   form.show();
   return QApplication::exec();

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -11,18 +11,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <iostream>
 #include <string>
 
 #include "speech/ClipNames.h"
 #include "speech/ModuleClipPlayer.h"
 #include "speech/Sentence.h"
+#include "support/SinkRecording.h"
 #include "support/SoundFiles.h"
 
-// A sound server that freezes holds SDL's device opening, playing and closing for as long as it
-// stays frozen. The program's player, as it loads it, runs in a child process that ends the way
-// the program ends once its window is closed; the test measures how long a sentence holds the
-// drill and how long the process takes to end.
+// A sound server that freezes answers nothing for as long as it stays frozen. The program's
+// player, as it loads it, runs in a child process that ends the way the program ends once its
+// window is closed; the test measures how long a sentence holds the drill and how long the
+// process takes to end.
 
 namespace brimbel {
 namespace {
@@ -57,23 +59,40 @@ Clock::duration SayTimed(const DrillState& sentence, ClipPlayer& player) {
   return Clock::now() - start;
 }
 
-// Speaks two sentences in a child process, then ends it as the program ends: the player is
-// destroyed and the process exits normally, static destructors and all. The child tells its
+// Speaks two sentences in a child process, or freezes the server while the first plays, then ends
+// the child as the program ends: the player is destroyed and the process exits normally, static
+// destructors and all. The child tells its
 // figures through a pipe; the time from its last word to its end is measured here.
-FrozenRun RunFrozen(const std::function<void()>& freeze) {
+struct Freeze {
+  // Before the player is made.
+  std::function<void()> before = [] {};
+  // If set, while the first sentence plays, and the window is closed meanwhile.
+  std::function<void()> midSentence;
+};
+
+FrozenRun RunFrozen(const Freeze& freeze) {
   int fds[2];
   EXPECT_EQ(::pipe(fds), 0);
   std::fflush(nullptr);
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(fds[0]);
-    freeze();
+    freeze.before();
     FrozenRun run;
     {
       ModuleClipPlayer player(kSoundModule, kShippedClips);
       player.StartLoading();
-      run.firstSentence = SayTimed(kLongSentence, player);
-      run.nextSentence = SayTimed(kNextSentence, player);
+      if (freeze.midSentence) {
+        std::promise<void> handedOver;
+        player.PlaySentence(SentenceClips(kLongSentence), {[&] { handedOver.set_value(); }, {}});
+        handedOver.get_future().wait_for(kHangBound);
+        std::this_thread::sleep_for(300ms);
+        freeze.midSentence();
+        std::this_thread::sleep_for(300ms);
+      } else {
+        run.firstSentence = SayTimed(kLongSentence, player);
+        run.nextSentence = SayTimed(kNextSentence, player);
+      }
       // The window is closed.
       player.Stop();
       (void)!::write(fds[1], &run, sizeof run);
@@ -122,29 +141,30 @@ TEST(FrozenSoundTest, AServerThatNeverAnswersHoldsNeitherTheDrillNorTheExit) {
   socketPath.string().copy(address.sun_path, sizeof address.sun_path - 1);
   ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   ASSERT_EQ(::listen(server, 8), 0);
-  const FrozenRun run = RunFrozen([&socketPath] {
-    ::setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
-    ::setenv("PULSE_SERVER", ("unix:" + socketPath.string()).c_str(), 1);
-    // Nothing of a user's own PulseAudio settings: no server started on demand.
-    ::setenv("PULSE_CLIENTCONFIG", "/dev/null", 1);
-  });
+  const FrozenRun run =
+      RunFrozen({.before =
+                     [&socketPath] {
+                       ::setenv("PULSE_SERVER", ("unix:" + socketPath.string()).c_str(), 1);
+                       // Nothing of a user's own PulseAudio settings: no server started on demand.
+                       ::setenv("PULSE_CLIENTCONFIG", "/dev/null", 1);
+                     },
+                 .midSentence = {}});
   ::close(server);
   Report("server that never answers", run);
 }
 
-// The device writes into a pipe that nobody reads: once it is full, the device takes no more
-// samples and its closing waits for good, as with a sound server stopped by SIGSTOP.
-TEST(FrozenSoundTest, ADeviceThatStopsTakingSamplesHoldsNeitherTheDrillNorTheExit) {
-  const testing::TempFolder folder;
-  const std::filesystem::path output = folder.path() / "device.fifo";
-  ASSERT_EQ(::mkfifo(output.c_str(), 0600), 0);
-  const FrozenRun run = RunFrozen([&output] {
-    const int readEnd = ::open(output.c_str(), O_RDONLY | O_NONBLOCK);
-    // The smallest pipe the kernel gives: full after a period or two.
-    ::fcntl(readEnd, F_SETPIPE_SZ, 4096);
-    testing::UseDiskDevice(output, 0);
-  });
-  Report("device that stops taking samples", run);
+// A real server, PulseAudio's or PipeWire's, stopped by SIGSTOP while a sentence plays: the
+// window is closed meanwhile.
+TEST(FrozenSoundTest, AServerFrozenMidSentenceDoesNotHoldTheExit) {
+  const std::optional<testing::SoundServer> server = testing::SoundServer::FromEnvironment();
+  if (!server) GTEST_SKIP() << "runs under tests/support/with-sound-server";
+  const FrozenRun run =
+      RunFrozen({.before = [] {}, .midSentence = [&server] { server->Signal(SIGSTOP); }});
+  server->Signal(SIGCONT);
+  std::cout << "server frozen mid-sentence: close to process exit " << Seconds(run.closeToExit)
+            << " s\n";
+  EXPECT_EQ(run.status, 0);
+  EXPECT_LT(run.closeToExit, kLingering);
 }
 
 }  // namespace

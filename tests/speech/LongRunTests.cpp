@@ -1,7 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,8 +22,9 @@
 
 #include "engine/Drill.h"
 #include "speech/ClipNames.h"
-#include "speech/SdlClipPlayer.h"
 #include "speech/Sentence.h"
+#include "speech/SentenceSamples.h"
+#include "speech/SoundClipPlayer.h"
 #include "support/FakeDrillView.h"
 #include "support/SoundFiles.h"
 
@@ -41,9 +41,9 @@
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
-// Thousands of right answers through the drill, the sentence and the real player on SDL's disk
-// driver, unpaced, so the run takes seconds instead of hours. BRIMBEL_LONG_RUN_SENTENCES sets
-// how many, for longer runs by hand.
+// Thousands of right answers through the drill, the sentence and the real player, playing to the
+// card through ALSA's file plugin, unpaced, so the run takes seconds instead of hours.
+// BRIMBEL_LONG_RUN_SENTENCES sets how many, for longer runs by hand.
 
 namespace brimbel {
 namespace {
@@ -86,16 +86,13 @@ std::string ResidentSize() {
 }
 
 // Reads what the device is handed, as it comes, and matches it against the clips the drill
-// asked for, sample for sample and in order. Silence may only come between clips (the device
-// runs on when no clip is due); it is counted, not refused.
+// asked for, sample for sample and in order, each sentence from its first word on. Silence may
+// only come between clips; it is counted, not refused.
 class DeviceOutputChecker {
  public:
   DeviceOutputChecker(int readEnd, std::size_t expectedClips) : readEnd_(readEnd) {
     for (std::size_t i = 0; i < kClipSet.size(); ++i) {
       clips_[i] = testing::ReadWavSamples(kShippedClips / kClipSet[i]);
-      std::size_t lead = 0;
-      while (lead < clips_[i].size() && clips_[i][lead] == 0) ++lead;
-      leadingZeros_[i] = lead;
     }
     expected_.reserve(expectedClips);
   }
@@ -103,9 +100,14 @@ class DeviceOutputChecker {
   // Called before the clips are played, so they are known before their first sample arrives.
   void Expect(const std::vector<std::string_view>& clips) {
     std::lock_guard lock(mutex_);
-    for (std::string_view clip : clips) {
-      expected_.push_back(
-          static_cast<std::uint8_t>(std::ranges::find(kClipSet, clip) - kClipSet.begin()));
+    for (std::size_t i = 0; i < clips.size(); ++i) {
+      const auto clip =
+          static_cast<std::uint8_t>(std::ranges::find(kClipSet, clips[i]) - kClipSet.begin());
+      // A sentence begins at its first word; a later clip whole.
+      const std::size_t begin = i == 0 ? SoundStart(clips_[clip]) : 0;
+      std::size_t lead = begin;
+      while (lead < clips_[clip].size() && clips_[clip][lead] == 0) ++lead;
+      expected_.push_back({clip, begin, lead});
     }
   }
 
@@ -153,15 +155,16 @@ class DeviceOutputChecker {
       }
       std::lock_guard lock(mutex_);
       if (next_ == expected_.size()) return Fail("sound where no clip was asked for");
-      clip_ = expected_[next_];
-      const std::size_t lead = leadingZeros_[clip_];
+      clip_ = expected_[next_].clip;
+      const std::size_t firstSound = expected_[next_].firstSound;
+      const std::size_t lead = firstSound - expected_[next_].begin;
       if (silence_ < lead) return Fail("the start of a clip is missing");
       if (silence_ > lead) {
         ++gaps_;
         gapSamples_ += silence_ - lead;
       }
       silence_ = 0;
-      position_ = lead;
+      position_ = firstSound;
     }
     const Samples& clip = clips_[clip_];
     if (sample != clip[position_]) return Fail("a sample differs");
@@ -181,10 +184,15 @@ class DeviceOutputChecker {
 
   const int readEnd_;
   std::array<Samples, kClipSet.size()> clips_;
-  std::array<std::size_t, kClipSet.size()> leadingZeros_{};
 
+  // A clip asked for: where the part played begins, and its first sample that is not zero.
+  struct Expected {
+    std::uint8_t clip;
+    std::size_t begin;
+    std::size_t firstSound;
+  };
   std::mutex mutex_;
-  std::vector<std::uint8_t> expected_;
+  std::vector<Expected> expected_;
   std::size_t next_ = 0;
 
   std::size_t clip_ = 0;
@@ -209,21 +217,14 @@ TEST(LongRunTest, ThousandsOfRightAnswersKeepMemorySteadyAndEverySampleInTheOutp
   // of the test's own keeps the reader from taking the empty pipe for the end of the output.
   const int heldWriteEnd = ::open(output.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(heldWriteEnd, 0);
-  testing::UseDiskDevice(output, 0);
-  // The driver still sleeps for no time between periods, which the kernel rounds up to the
-  // thread's timer slack (50 us unless told); the device's thread, started later, inherits this.
-  ::prctl(PR_SET_TIMERSLACK, 1UL);
+  testing::UseAlsaFileDevice(output);
 
   DeviceOutputChecker checker(readEnd, static_cast<std::size_t>(sentences) * kMaxClipsPerSentence);
   std::thread reader;
   std::size_t warmedUp = 0;
   std::string warmedUpResident;
   {
-    SdlClipPlayer player(kShippedClips);
-    const DeviceFigures device = player.Figures();
-    ASSERT_EQ(device.rate, 22050);
-    ASSERT_EQ(device.channels, 1);
-    ASSERT_EQ(device.format, AUDIO_S16SYS);
+    SoundClipPlayer player(kShippedClips);
     reader = std::thread([&checker] { checker.ReadToTheEnd(); });
 
     testing::FakeDrillView view;

@@ -6,6 +6,7 @@
 #include "speech/ClipNames.h"
 #include "speech/ModuleClipPlayer.h"
 #include "speech/Sentence.h"
+#include "speech/SentenceSamples.h"
 #include "support/SoundFiles.h"
 
 // The program's own way to its player: the sound module loaded with dlopen, as built.
@@ -14,7 +15,6 @@ namespace brimbel {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::Audible;
 using testing::ReadRawSamples;
 using testing::ReadWavSamples;
 using testing::Samples;
@@ -25,20 +25,20 @@ const std::filesystem::path kSoundModule = BRIMBEL_SOUND_MODULE;
 
 TEST(ModuleClipPlayerTest, ASentenceAskedForWhileTheModuleLoadsIsPlayedWhole) {
   const testing::TempFolder folder;
-  const std::filesystem::path output = folder.path() / "device.raw";
-  testing::UseDiskDevice(output, 2);
+  const std::filesystem::path output = folder.path() / "card.raw";
+  testing::UseAlsaFileDevice(output);
   const DrillState sentence{13, 7, 8, 56, kMultiplication};
   {
     ModuleClipPlayer player(kSoundModule, kShippedClips);
     player.StartLoading();
     SaySentence(sentence, player);
   }
-  Samples expected;
+  std::vector<Samples> clips;
   for (std::string_view clip : SentenceClips(sentence)) {
-    const Samples samples = ReadWavSamples(kShippedClips / clip);
-    expected.insert(expected.end(), samples.begin(), samples.end());
+    clips.push_back(ReadWavSamples(kShippedClips / clip));
   }
-  EXPECT_TRUE(Audible(ReadRawSamples(output)) == Audible(expected));
+  EXPECT_TRUE(ReadRawSamples(output) == JoinSentence(std::vector<std::span<const SentenceSample>>(
+                                            clips.begin(), clips.end())));
 }
 
 TEST(ModuleClipPlayerTest, WithoutTheModuleEverySentenceEndsAtOnceInSilence) {

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/TempFolder.h"
@@ -18,7 +17,7 @@ namespace brimbel::testing {
 
 using Samples = std::vector<std::int16_t>;
 
-// What a 16-bit native-endian mono device was handed, as the disk driver wrote it.
+// What a 16-bit native-endian mono device was handed, as written to a file.
 inline Samples ReadRawSamples(const std::filesystem::path& path) {
   const std::vector<std::uint8_t> bytes = ReadBytes(path);
   Samples samples(bytes.size() / 2);
@@ -47,22 +46,16 @@ inline Samples Audible(const Samples& samples) {
   return {first, last};
 }
 
-// A player ends without waiting for a slow device to close: the next one must not start SDL's
-// audio, with other settings, while the last one is still ending it.
-inline void WaitForSdlAudioToEnd() {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (SDL_WasInit(SDL_INIT_AUDIO) != 0 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
-
-// Lets SDL's disk driver stand in for the sound card: what the device is handed lands in a
-// file, paced at delayMs per period.
-inline void UseDiskDevice(const std::filesystem::path& output, int delayMs) {
-  WaitForSdlAudioToEnd();
-  ::setenv("SDL_AUDIODRIVER", "disk", 1);
-  ::setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
-  ::setenv("SDL_DISKAUDIODELAY", std::to_string(delayMs).c_str(), 1);
+// Makes ALSA's file plugin the sound card and leaves no sound server to be found: a player
+// plays straight to the card, and what the card is handed lands in a file, 16-bit mono.
+inline void UseAlsaFileDevice(const std::filesystem::path& output) {
+  const std::filesystem::path config = output.parent_path() / "alsa.conf";
+  const std::string text =
+      "</usr/share/alsa/alsa.conf>\npcm.!default { type file slave.pcm \"null\" file \"" +
+      output.string() + "\" format \"raw\" }\n";
+  WriteBytes(config, {text.begin(), text.end()});
+  ::setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+  ::setenv("PULSE_SERVER", ("unix:" + (output.parent_path() / "no-server").string()).c_str(), 1);
 }
 
 // Runs sox with the given arguments; the test fails if it does.

@@ -1,0 +1,228 @@
+#include "speech/PulseOutput.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <limits>
+
+#include "speech/Deadline.h"
+
+namespace brimbel {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A server answers a connection or a new stream within milliseconds; one that takes longer is
+// frozen or swamped, and the sentence is silent rather than late.
+constexpr auto kConnectWait = 1s;
+constexpr auto kStreamWait = 1s;
+// A sentence is heard by its own length plus this, or given up.
+constexpr auto kDrainMargin = 1s;
+// The server asks for more in steps this large: 25 ms. PipeWire's server runs its graph in steps
+// of about this length (its default step at 48 kHz), so a sentence starts within a step of being
+// handed over. Shorter steps start it sooner but, on a busy machine, let the graph miss a step,
+// which leaves a step of silence in place of the sentence's samples.
+constexpr std::uint32_t kRequestBytes = kSentenceRate / 40 * sizeof(SentenceSample);
+
+class LoopLock {
+ public:
+  explicit LoopLock(pa_threaded_mainloop* loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
+  LoopLock(const LoopLock&) = delete;
+  LoopLock& operator=(const LoopLock&) = delete;
+  ~LoopLock() { pa_threaded_mainloop_unlock(loop_); }
+
+ private:
+  pa_threaded_mainloop* loop_;
+};
+
+}  // namespace
+
+PulseOutput::PulseOutput() : loop_(pa_threaded_mainloop_new()) {
+  if (loop_ != nullptr && pa_threaded_mainloop_start(loop_) < 0) {
+    pa_threaded_mainloop_free(loop_);
+    loop_ = nullptr;
+  }
+}
+
+PulseOutput::~PulseOutput() {
+  if (loop_ == nullptr) return;
+  DropConnection();
+  pa_threaded_mainloop_stop(loop_);
+  pa_threaded_mainloop_free(loop_);
+}
+
+void PulseOutput::Stop() {
+  std::lock_guard lock(mutex_);
+  stopped_ = true;
+  changed_.notify_all();
+}
+
+PlayOutcome PulseOutput::Play(std::span<const SentenceSample> sentence,
+                              const std::function<void()>& handedOver) {
+  if (loop_ == nullptr) return PlayOutcome::kNoOutput;
+  switch (Connect()) {
+    case Link::kReady:
+      return PlayStream(sentence, handedOver);
+    case Link::kRefused:
+      DropConnection();
+      return PlayOutcome::kNoOutput;
+    default:
+      DropConnection();
+      std::lock_guard lock(mutex_);
+      return stopped_ ? PlayOutcome::kStopped : PlayOutcome::kFailed;
+  }
+}
+
+PulseOutput::Link PulseOutput::Connect() {
+  {
+    std::lock_guard lock(mutex_);
+    if (link_ == Link::kReady) return link_;
+  }
+  DropConnection();
+  {
+    LoopLock loopLock(loop_);
+    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Brimbel");
+    if (context_ == nullptr) return Link::kRefused;
+    pa_context_set_state_callback(context_, &ContextChanged, this);
+    {
+      std::lock_guard lock(mutex_);
+      link_ = Link::kConnecting;
+    }
+    // No server is started on demand: without one the sentence goes to the sound card itself.
+    // The state callback may run within the call, and takes the lock itself.
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+      std::lock_guard lock(mutex_);
+      link_ = Link::kRefused;
+    }
+  }
+  std::unique_lock lock(mutex_);
+  changed_.wait_until(lock, DeadlineIn(kConnectWait),
+                      [this] { return link_ != Link::kConnecting || stopped_; });
+  return stopped_ ? Link::kLost : link_;
+}
+
+void PulseOutput::DropConnection() {
+  DropStream();
+  {
+    LoopLock loopLock(loop_);
+    if (context_ != nullptr) {
+      pa_context_set_state_callback(context_, nullptr, nullptr);
+      pa_context_disconnect(context_);
+      pa_context_unref(context_);
+      context_ = nullptr;
+    }
+  }
+  std::lock_guard lock(mutex_);
+  link_ = Link::kNone;
+}
+
+PlayOutcome PulseOutput::PlayStream(std::span<const SentenceSample> sentence,
+                                    const std::function<void()>& handedOver) {
+  const pa_sample_spec format{PA_SAMPLE_S16NE, kSentenceRate, kSentenceChannels};
+  const auto bytes = static_cast<std::uint32_t>(sentence.size_bytes());
+  // The server's buffer holds the whole sentence, and the stream starts playing as soon as its
+  // first frame is there rather than once the buffer is full.
+  pa_buffer_attr buffer{};
+  buffer.maxlength = std::numeric_limits<std::uint32_t>::max();
+  buffer.tlength = bytes;
+  buffer.prebuf = sizeof(SentenceSample) * kSentenceChannels;
+  buffer.minreq = kRequestBytes;
+  buffer.fragsize = std::numeric_limits<std::uint32_t>::max();
+  {
+    LoopLock loopLock(loop_);
+    stream_ = pa_stream_new(context_, "Sentence", &format, nullptr);
+    if (stream_ == nullptr) return PlayOutcome::kFailed;
+    pa_stream_set_state_callback(stream_, &StreamChanged, this);
+    {
+      std::lock_guard lock(mutex_);
+      streamState_ = StreamState::kCreating;
+    }
+    if (pa_stream_connect_playback(stream_, nullptr, &buffer, PA_STREAM_NOFLAGS, nullptr, nullptr) <
+        0) {
+      std::lock_guard lock(mutex_);
+      streamState_ = StreamState::kFailed;
+    }
+  }
+
+  std::unique_lock lock(mutex_);
+  const bool created = changed_.wait_until(lock, DeadlineIn(kStreamWait), [this] {
+    return streamState_ != StreamState::kCreating || link_ != Link::kReady || stopped_;
+  });
+  if (streamState_ == StreamState::kReady && link_ == Link::kReady && !stopped_) {
+    lock.unlock();
+    {
+      LoopLock loopLock(loop_);
+      pa_stream_write(stream_, sentence.data(), bytes, nullptr, 0, PA_SEEK_RELATIVE);
+      if (pa_operation* drain = pa_stream_drain(stream_, &Drained, this)) {
+        pa_operation_unref(drain);
+      }
+    }
+    handedOver();
+    lock.lock();
+    changed_.wait_until(
+        lock, DeadlineIn(PlayingTime(sentence.size(), kSentenceRate) + kDrainMargin), [this] {
+          return streamState_ != StreamState::kReady || link_ != Link::kReady || stopped_;
+        });
+  }
+  const PlayOutcome outcome = stopped_                                ? PlayOutcome::kStopped
+                              : streamState_ == StreamState::kDrained ? PlayOutcome::kHeard
+                                                                      : PlayOutcome::kFailed;
+  // A server that did not make a stream or play it out in time is frozen or gone: the next
+  // sentence connects anew.
+  const bool dropConnection = !created || (outcome == PlayOutcome::kFailed);
+  lock.unlock();
+  if (dropConnection) {
+    DropConnection();
+  } else {
+    DropStream();
+  }
+  return outcome;
+}
+
+void PulseOutput::DropStream() {
+  {
+    LoopLock loopLock(loop_);
+    if (stream_ != nullptr) {
+      pa_stream_set_state_callback(stream_, nullptr, nullptr);
+      pa_stream_disconnect(stream_);
+      pa_stream_unref(stream_);
+      stream_ = nullptr;
+    }
+  }
+  std::lock_guard lock(mutex_);
+  streamState_ = StreamState::kNone;
+}
+
+void PulseOutput::ContextChanged(pa_context* context, void* self) {
+  auto& output = *static_cast<PulseOutput*>(self);
+  const pa_context_state_t state = pa_context_get_state(context);
+  std::lock_guard lock(output.mutex_);
+  if (state == PA_CONTEXT_READY) {
+    output.link_ = Link::kReady;
+  } else if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED) {
+    output.link_ = output.link_ == Link::kConnecting ? Link::kRefused : Link::kLost;
+  }
+  output.changed_.notify_all();
+}
+
+void PulseOutput::StreamChanged(pa_stream* stream, void* self) {
+  auto& output = *static_cast<PulseOutput*>(self);
+  const pa_stream_state_t state = pa_stream_get_state(stream);
+  std::lock_guard lock(output.mutex_);
+  if (state == PA_STREAM_READY) {
+    output.streamState_ = StreamState::kReady;
+  } else if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) {
+    output.streamState_ = StreamState::kFailed;
+  }
+  output.changed_.notify_all();
+}
+
+void PulseOutput::Drained(pa_stream*, int success, void* self) {
+  auto& output = *static_cast<PulseOutput*>(self);
+  std::lock_guard lock(output.mutex_);
+  if (output.streamState_ == StreamState::kReady) {
+    output.streamState_ = success != 0 ? StreamState::kDrained : StreamState::kFailed;
+  }
+  output.changed_.notify_all();
+}
+
+}  // namespace brimbel

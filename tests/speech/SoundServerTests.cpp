@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <iostream>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "speech/ClipNames.h"
+#include "speech/Sentence.h"
+#include "speech/SentenceSamples.h"
+#include "speech/SoundClipPlayer.h"
+#include "support/SinkRecording.h"
+#include "support/SoundFiles.h"
+
+// The player through a real sound server with a null sink, PulseAudio's or PipeWire's, started
+// for these tests by tests/support/with-sound-server; what the sink played is recorded from its
+// monitor.
+
+namespace brimbel {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FindSamples;
+using testing::ReadWavSamples;
+using testing::Samples;
+using testing::SinkRecording;
+using testing::SoundServer;
+using Clock = std::chrono::steady_clock;
+
+const std::filesystem::path kShippedClips = BRIMBEL_SHIPPED_CLIPS;
+
+// Some four seconds of speech.
+const DrillState kLongSentence{13, 100, 99, 199, kAddition};
+const DrillState kShortSentence{13, 7, 8, 56, kMultiplication};
+// Bounds that only a hang, or a sentence played out in full, would pass.
+constexpr auto kPromptly = 1500ms;
+
+double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
+
+Samples SentenceOf(const DrillState& state) {
+  std::vector<Samples> clips;
+  for (std::string_view name : SentenceClips(state)) {
+    clips.push_back(ReadWavSamples(kShippedClips / name));
+  }
+  return JoinSentence(std::vector<std::span<const SentenceSample>>(clips.begin(), clips.end()));
+}
+
+class SoundServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server_ = SoundServer::FromEnvironment();
+    if (!server_) GTEST_SKIP() << "runs under tests/support/with-sound-server";
+  }
+  std::filesystem::path Recording(const char* name) const { return folder_.path() / name; }
+
+  std::optional<SoundServer> server_;
+  testing::TempFolder folder_;
+};
+
+// Sentences of every length, the next one asked for while the one before plays: each reaches
+// the sink whole, sample for sample, from its first word on.
+TEST_F(SoundServerTest, SentencesReachTheSinkSampleForSample) {
+  const std::vector<DrillState> sentences{
+      kShortSentence, kLongSentence, {13, 9, 9, 0, kSubtraction}, {13, 100, 4, 25, kDivision}};
+  SinkRecording recording(*server_, Recording("sink.raw"));
+  {
+    SoundClipPlayer player(kShippedClips);
+    for (std::size_t i = 0; i + 1 < sentences.size(); ++i) {
+      player.PlaySentence(SentenceClips(sentences[i]), {});
+    }
+    SaySentence(sentences.back(), player);
+    const SentenceTiming timing = player.LastSentenceTiming();
+    EXPECT_EQ(timing.outcome, PlayOutcome::kHeard);
+    EXPECT_FALSE(timing.throughAlsa);
+  }
+  const Samples played = recording.Stop();
+  std::size_t from = 0;
+  for (const DrillState& sentence : sentences) {
+    const Samples expected = SentenceOf(sentence);
+    const std::optional<std::size_t> found =
+        FindSamples(Samples(played.begin() + static_cast<long>(from), played.end()), expected);
+    ASSERT_TRUE(found.has_value()) << SentenceClips(sentence).size() << "-clip sentence";
+    from += *found + expected.size();
+  }
+}
+
+// Stop, as closing the window does, cuts the sentence at once; every later one is silent.
+TEST_F(SoundServerTest, StopCutsTheSentenceAtOnce) {
+  SinkRecording recording(*server_, Recording("sink.raw"));
+  SoundClipPlayer player(kShippedClips);
+  std::promise<void> handedOver;
+  std::promise<void> heard;
+  player.PlaySentence(SentenceClips(kLongSentence),
+                      {[&] { handedOver.set_value(); }, [&] { heard.set_value(); }});
+  ASSERT_EQ(handedOver.get_future().wait_for(kPromptly), std::future_status::ready);
+  std::this_thread::sleep_for(300ms);
+  const Clock::time_point stopped = Clock::now();
+  player.Stop();
+  ASSERT_EQ(heard.get_future().wait_for(kPromptly), std::future_status::ready);
+  std::cout << "stop to the sentence's end: " << Seconds(Clock::now() - stopped) << " s\n";
+  EXPECT_EQ(player.LastSentenceTiming().outcome, PlayOutcome::kStopped);
+  const Clock::time_point next = Clock::now();
+  player.PlaySentenceAndWait(SentenceClips(kShortSentence));
+  EXPECT_LT(Clock::now() - next, 100ms);
+  const Samples played = recording.Stop();
+  EXPECT_FALSE(FindSamples(played, SentenceOf(kLongSentence)).has_value());
+  EXPECT_FALSE(FindSamples(played, SentenceOf(kShortSentence)).has_value());
+}
+
+// The server goes away mid-sentence: the sentence ends well before its own four seconds; once
+// the server is back, the next sentence is heard whole.
+TEST_F(SoundServerTest, AServerThatGoesAwayEndsTheSentencePromptlyAndTheNextIsHeardOnceBack) {
+  SoundClipPlayer player(kShippedClips);
+  player.PlaySentenceAndWait(SentenceClips(kShortSentence));
+  ASSERT_EQ(player.LastSentenceTiming().outcome, PlayOutcome::kHeard);
+
+  std::promise<void> handedOver;
+  std::promise<void> heard;
+  player.PlaySentence(SentenceClips(kLongSentence),
+                      {[&] { handedOver.set_value(); }, [&] { heard.set_value(); }});
+  ASSERT_EQ(handedOver.get_future().wait_for(kPromptly), std::future_status::ready);
+  std::this_thread::sleep_for(300ms);
+  const Clock::time_point gone = Clock::now();
+  server_->Signal(SIGKILL);
+  ASSERT_EQ(heard.get_future().wait_for(kPromptly), std::future_status::ready);
+  std::cout << "server gone to the sentence's end: " << Seconds(Clock::now() - gone) << " s\n";
+  EXPECT_EQ(player.LastSentenceTiming().outcome, PlayOutcome::kFailed);
+
+  server_->Restart();
+  SinkRecording recording(*server_, Recording("sink.raw"));
+  player.PlaySentenceAndWait(SentenceClips(kShortSentence));
+  EXPECT_EQ(player.LastSentenceTiming().outcome, PlayOutcome::kHeard);
+  EXPECT_TRUE(FindSamples(recording.Stop(), SentenceOf(kShortSentence)).has_value());
+}
+
+}  // namespace
+}  // namespace brimbel
