@@ -1,7 +1,6 @@
 #include "bench/StartupFigures.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 #include "bench/ProcessFigures.h"
@@ -64,9 +63,6 @@ void MeasureIdle(XWatcher& watcher, const std::string& program, bool showAProble
 
 void AddStartupFigures(FigureTable& table, const std::string& program,
                        const std::string& bareWindow, int startRuns, int idleRuns) {
-  // Where there is no sound card, SDL's dummy device stands in, running at a card's pace, so the
-  // idle figures would show a device left open.
-  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
   XWatcher watcher;
   Runs ours, bare;
   // Taking turns keeps whatever else the machine does from favouring one of the two.

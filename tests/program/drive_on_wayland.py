@@ -55,7 +55,7 @@ def do_one_problem(app):
     bottom = int(re.fullmatch(r"Second number: (\d+)", label("Second number: ").name).group(1))
     answer.queryEditableText().setTextContents(str(first + bottom))
     press(named(pyatspi.ROLE_PUSH_BUTTON, "OK!"))
-    # The sentence is spoken on SDL's dummy device, in real time, before the next problem.
+    # No sound server runs here: the sentence ends at once, silent, and the next problem follows.
     next_shown = lambda: label("First number: ").name != f"First number: {first}" or \
         label("Second number: ").name != f"Second number: {bottom}"
     check("the right answer brings the next problem", wait_for(next_shown, 20),

@@ -1,7 +1,7 @@
 """Measures, on the program started by read-aloud --typing, how long a key pressed on the X
 server takes to reach the answer box: from each digit pressed to its character in the box, and
 from Enter on a wrong answer to the program's answer, the "Not yet" announcement (a right answer
-hands the sentence to the player at the same point, but the sound device is SDL's dummy here).
+hands the sentence to the player at the same point, but no sound server runs here).
 With a screen reader on the accessibility bus, Qt first hands every key to it and waits for its
 reply. Prints figures; exits non-zero only when a key is lost or the program is not found."""
 
