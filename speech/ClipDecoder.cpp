@@ -222,7 +222,9 @@ std::vector<SentenceSample> DecodeSentenceClip(std::span<const std::uint8_t> fil
   format.channels = kSentenceChannels;
   const std::vector<std::uint8_t> decoded = DecodeClip(file, format);
   std::vector<SentenceSample> samples(decoded.size() / sizeof(SentenceSample));
-  std::memcpy(samples.data(), decoded.data(), samples.size() * sizeof(SentenceSample));
+  if (!samples.empty()) {
+    std::memcpy(samples.data(), decoded.data(), samples.size() * sizeof(SentenceSample));
+  }
   return samples;
 }
 
