@@ -22,6 +22,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// How long Figures waits for the clips to be decoded.
+constexpr auto kDecodeWait = 3s;
 // How long the destructor waits for the player's thread before leaving it behind: closing the
 // window ends the program at once.
 constexpr auto kEndWait = 250ms;
@@ -64,6 +66,12 @@ class SoundClipPlayer::Speaker {
     std::lock_guard lock(mutex_);
     return timing_;
   }
+  SoundClock::duration DecodeTime() const {
+    std::unique_lock lock(mutex_);
+    changed_.wait_until(lock, DeadlineIn(kDecodeWait),
+                        [this] { return state_ != State::kDecoding; });
+    return decodeTime_;
+  }
 
  private:
   enum class State { kDecoding, kWaiting, kPlaying, kEnded };
@@ -81,6 +89,7 @@ class SoundClipPlayer::Speaker {
   bool ending_ = false;
   std::deque<Request> requests_;
   SentenceTiming timing_;
+  SoundClock::duration decodeTime_{};
   // Written once while decoding, read-only from then on.
   std::array<std::vector<SentenceSample>, kClipSet.size()> clips_;
   // Made on the player's thread and ended there, so that a thread left behind keeps them.
@@ -110,6 +119,7 @@ void SoundClipPlayer::Speaker::Run() {
 }
 
 void SoundClipPlayer::Speaker::DecodeClips() {
+  const SoundClock::time_point start = SoundClock::now();
   std::array<std::vector<SentenceSample>, kClipSet.size()> clips;
   for (std::size_t i = 0; i < kClipSet.size(); ++i) {
     if (const auto file = ReadClipFile(clipFolder_ / kClipSet[i])) {
@@ -119,6 +129,7 @@ void SoundClipPlayer::Speaker::DecodeClips() {
   std::lock_guard lock(mutex_);
   server_.emplace();
   clips_ = std::move(clips);
+  decodeTime_ = SoundClock::now() - start;
   if (stopped_) server_->Stop();
   state_ = State::kWaiting;
   changed_.notify_all();
@@ -216,5 +227,9 @@ void SoundClipPlayer::PlaySentence(std::vector<std::string_view> clips, Sentence
 void SoundClipPlayer::Stop() { speaker_->Stop(); }
 
 SentenceTiming SoundClipPlayer::LastSentenceTiming() const { return speaker_->LastTiming(); }
+
+std::chrono::steady_clock::duration SoundClipPlayer::DecodeTime() const {
+  return speaker_->DecodeTime();
+}
 
 }  // namespace brimbel

@@ -42,6 +42,8 @@ class SoundClipPlayer : public ClipPlayer {
   void Stop() override;
 
   SentenceTiming LastSentenceTiming() const;
+  // Waits for the clips to be decoded and tells how long that took.
+  std::chrono::steady_clock::duration DecodeTime() const;
 
   class Speaker;
 
