@@ -293,7 +293,7 @@ TEST_F(SoundClipPlayerTest, AfterStopEverySentenceEndsAtOnceUnplayed) {
   player.Stop();
   const Clock::time_point start = Clock::now();
   player.PlayClip("7.wav");
-  EXPECT_LT(Clock::now() - start, 100ms);
+  EXPECT_LT(Clock::now() - start, kPromptly);
   EXPECT_FALSE(std::filesystem::exists(CardOutput()));
 }
 

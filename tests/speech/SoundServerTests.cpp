@@ -106,7 +106,7 @@ TEST_F(SoundServerTest, StopCutsTheSentenceAtOnce) {
   EXPECT_EQ(player.LastSentenceTiming().outcome, PlayOutcome::kStopped);
   const Clock::time_point next = Clock::now();
   player.PlaySentenceAndWait(SentenceClips(kShortSentence));
-  EXPECT_LT(Clock::now() - next, 100ms);
+  EXPECT_LT(Clock::now() - next, kPromptly);
   const Samples played = recording.Stop();
   EXPECT_FALSE(FindSamples(played, SentenceOf(kLongSentence)).has_value());
   EXPECT_FALSE(FindSamples(played, SentenceOf(kShortSentence)).has_value());
