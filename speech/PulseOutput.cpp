@@ -17,11 +17,11 @@ constexpr auto kConnectWait = 1s;
 constexpr auto kStreamWait = 1s;
 // A sentence is heard by its own length plus this, or given up.
 constexpr auto kDrainMargin = 1s;
-// The server asks for more in steps this large: 25 ms. PipeWire's server runs its graph in steps
-// of about this length (its default step at 48 kHz), so a sentence starts within a step of being
-// handed over. Shorter steps start it sooner but, on a busy machine, let the graph miss a step,
-// which leaves a step of silence in place of the sentence's samples.
-constexpr std::uint32_t kRequestBytes = kSentenceRate / 40 * sizeof(SentenceSample);
+// The server asks for more in steps this large: 15 ms. With early requests PipeWire's server runs
+// its graph in steps of about this length (512 frames at 48 kHz), so a sentence starts within a
+// step of being handed over. Shorter steps start it sooner but, on a busy machine, let the graph
+// miss a step, which leaves a step of silence in place of the sentence's samples.
+constexpr std::uint32_t kRequestBytes = kSentenceRate * 15 / 1000 * sizeof(SentenceSample);
 
 class LoopLock {
  public:
@@ -136,8 +136,10 @@ PlayOutcome PulseOutput::PlayStream(std::span<const SentenceSample> sentence,
       std::lock_guard lock(mutex_);
       streamState_ = StreamState::kCreating;
     }
-    if (pa_stream_connect_playback(stream_, nullptr, &buffer, PA_STREAM_NOFLAGS, nullptr, nullptr) <
-        0) {
+    // Early requests make pipewire-pulse size the graph's step from minreq, not from the whole
+    // sentence in tlength, which would give its longest step and delay the first word by it.
+    if (pa_stream_connect_playback(stream_, nullptr, &buffer, PA_STREAM_EARLY_REQUESTS, nullptr,
+                                   nullptr) < 0) {
       std::lock_guard lock(mutex_);
       streamState_ = StreamState::kFailed;
     }
