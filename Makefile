@@ -53,7 +53,7 @@ bench:
 
 # The clip decoder under libFuzzer for FUZZ_SECONDS; inputs that make it fail are kept as
 # regression cases in tests/speech/clip-regressions. Needs clang, which the other builds do not,
-# and builds SDL and libsndfile from Debian's sources with the fuzzer's coverage feedback (once,
+# and builds libsamplerate and libsndfile from Debian's sources with the fuzzer's coverage feedback (once,
 # in build-fuzz).
 FUZZ_SECONDS ?= 60
 

@@ -1,6 +1,6 @@
 #include "bench/DeviceOutput.h"
 
-#include <SDL.h>
+#include <sndfile.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -13,13 +13,13 @@
 namespace brimbel::bench {
 
 std::vector<std::int16_t> ClipSamples(const std::filesystem::path& file) {
-  SDL_AudioSpec spec{};
-  Uint8* buffer = nullptr;
-  Uint32 length = 0;
-  if (SDL_LoadWAV(file.c_str(), &spec, &buffer, &length) == nullptr) return {};
-  std::vector<std::int16_t> samples(length / 2);
-  std::memcpy(samples.data(), buffer, samples.size() * 2);
-  SDL_FreeWAV(buffer);
+  SF_INFO info{};
+  SNDFILE* sound = sf_open(file.c_str(), SFM_READ, &info);
+  if (sound == nullptr) return {};
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(info.frames * info.channels));
+  samples.resize(static_cast<std::size_t>(
+      sf_read_short(sound, samples.data(), static_cast<sf_count_t>(samples.size()))));
+  sf_close(sound);
   return samples;
 }
 

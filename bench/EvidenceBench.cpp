@@ -1,8 +1,6 @@
 // Prints the program's figures as one table: start-up, memory and idle cost beside a bare Qt
 // window, the spoken sentence from a right answer to the device, and the drill's own speed.
 // Needs an X server with the DAMAGE extension (run it under xvfb-run without a desktop).
-#include <SDL.h>
-
 #include <cstdio>
 #include <exception>
 
@@ -15,8 +13,6 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "usage: %s PROGRAM BARE_WINDOW CLIP_FOLDER\n", argv[0]);
     return 2;
   }
-  // The disk driver announces itself on every open; only the figures matter here.
-  SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
   try {
     brimbel::bench::FigureTable table;
     brimbel::bench::AddStartupFigures(table, argv[1], argv[2], 15, 3);

@@ -105,7 +105,7 @@ void BenchDecoding() {
   for (int run = 0; run < kRuns; ++run) {
     samples = 0;
     for (std::string_view name : kClipSet) {
-      if (auto file = ReadClipFile(kClips / name)) samples += DecodeSentenceClip(*file).size();
+      if (auto file = ReadClipFile(kClips / name)) samples += DecodeClip(*file).size();
     }
   }
   std::printf("  to %d Hz mono int16       %.2f ms, %.0f KiB kept\n", kSentenceRate,

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string_view>
 #include <utility>
+#include <variant>
 
 #include "speech/WavLayout.h"
 
@@ -78,47 +80,42 @@ constexpr std::size_t kChunkSamples = 4096;
 // Reads whole frames in chunks into out until it is full or the file ends, storing each sample
 // as convert makes it; returns the frames read.
 template <typename Sample, typename Stored, typename ReadFunction, typename Convert>
-sf_count_t ReadFrames(SNDFILE* sound, int channels, std::vector<std::uint8_t>& out,
-                      ReadFunction read, Convert convert) {
+sf_count_t ReadFrames(SNDFILE* sound, int channels, std::vector<Stored>& out, ReadFunction read,
+                      Convert convert) {
   std::array<Sample, kChunkSamples> chunk;
-  const std::size_t frameBytes = sizeof(Stored) * static_cast<std::size_t>(channels);
-  const sf_count_t total = static_cast<sf_count_t>(out.size() / frameBytes);
+  const auto width = static_cast<std::size_t>(channels);
+  const auto total = static_cast<sf_count_t>(out.size() / width);
   const sf_count_t chunkFrames = static_cast<sf_count_t>(kChunkSamples) / channels;
   sf_count_t done = 0;
   while (done < total) {
     const sf_count_t wanted = std::min(chunkFrames, total - done);
     const sf_count_t got = std::min(read(sound, chunk.data(), wanted), wanted);
     if (got <= 0) break;
-    std::uint8_t* target = out.data() + static_cast<std::size_t>(done) * frameBytes;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(got * channels); ++i) {
-      const Stored sample = convert(chunk[i]);
-      std::memcpy(target + i * sizeof sample, &sample, sizeof sample);
-    }
+    std::transform(chunk.begin(), chunk.begin() + got * channels,
+                   out.begin() + static_cast<std::ptrdiff_t>(done) * channels, convert);
     done += got;
   }
   return done;
 }
 
-// A float clip may hold NaN or samples far beyond full scale. SDL's converters turn NaN into an
-// integer sample undefinedly, and its resampler spreads NaN and infinities over their neighbours,
-// so such samples become silence and the rest is clipped to full scale, as a device would. They
-// are read as double, since narrowing a double beyond float's range is itself undefined.
+// A float clip may hold NaN or samples far beyond full scale. The resampler would spread NaN and
+// infinities over their neighbours and NaN has no 16-bit value, so such samples become silence and
+// the rest is clipped to full scale, as a device would. They are read as double, since narrowing
+// a double beyond float's range is itself undefined.
 float ClampedSample(double sample) {
   return std::isnan(sample) ? 0.0f : static_cast<float>(std::clamp(sample, -1.0, 1.0));
 }
 
 ClipReading Refused(ClipReading clip, ClipFault fault) {
   clip.fault = fault;
-  clip.samples = {};
+  clip.samples = ClipSamples{};
   return clip;
 }
 
 template <typename Sample>
-void AddLevels(std::span<const std::uint8_t> bytes, double fullScale, double& peak,
+void AddLevels(const std::vector<Sample>& samples, double fullScale, double& peak,
                double& sumOfSquares) {
-  for (std::size_t offset = 0; offset + sizeof(Sample) <= bytes.size(); offset += sizeof(Sample)) {
-    Sample sample{};
-    std::memcpy(&sample, bytes.data() + offset, sizeof sample);
+  for (const Sample sample : samples) {
     const double value = std::abs(static_cast<double>(sample)) / fullScale;
     peak = std::max(peak, value);
     sumOfSquares += value * value;
@@ -171,73 +168,39 @@ ClipReading ReadClip(std::span<const std::uint8_t> file) {
   const auto samples = static_cast<std::size_t>(info.frames * info.channels);
   sf_count_t read = 0;
   if (encoding->wide) {
-    clip.sampleFormat = AUDIO_F32SYS;
-    clip.samples.resize(samples * sizeof(float));
-    read = ReadFrames<double, float>(sound.get(), info.channels, clip.samples, &sf_readf_double,
-                                     &ClampedSample);
+    std::vector<float>& wide = clip.samples.emplace<std::vector<float>>(samples);
+    read = ReadFrames<double>(sound.get(), info.channels, wide, &sf_readf_double, &ClampedSample);
   } else {
-    clip.sampleFormat = AUDIO_S16SYS;
-    clip.samples.resize(samples * sizeof(std::int16_t));
-    read =
-        ReadFrames<short, std::int16_t>(sound.get(), info.channels, clip.samples, &sf_readf_short,
-                                        [](short sample) -> std::int16_t { return sample; });
+    std::vector<std::int16_t>& narrow = clip.samples.emplace<std::vector<std::int16_t>>(samples);
+    read = ReadFrames<short>(sound.get(), info.channels, narrow, &sf_readf_short,
+                             [](short sample) -> std::int16_t { return sample; });
   }
   if (read != info.frames) return Refused(std::move(clip), ClipFault::kCutShort);
   return clip;
 }
 
-DecodedClip ConvertClip(ClipReading clip, const SDL_AudioSpec& device) {
+DecodedClip ConvertClip(ClipReading clip) {
   if (clip.fault != ClipFault::kNone) return DecodedClip{clip.fault, {}};
-  const std::size_t deviceFrameBytes = SDL_AUDIO_BITSIZE(device.format) / 8 * device.channels;
-  SDL_AudioCVT converter;
-  if (deviceFrameBytes == 0 ||
-      SDL_BuildAudioCVT(&converter, clip.sampleFormat, static_cast<Uint8>(clip.format.channels),
-                        clip.format.rate, device.format, device.channels, device.freq) < 0) {
-    return DecodedClip{ClipFault::kUnconvertible, {}};
-  }
-  std::vector<std::uint8_t> samples = std::move(clip.samples);
-  const std::size_t length = samples.size();
-  if (converter.needed) {
-    samples.resize(length * static_cast<std::size_t>(converter.len_mult));
-    converter.buf = samples.data();
-    converter.len = static_cast<int>(length);
-    if (SDL_ConvertAudio(&converter) < 0) return DecodedClip{ClipFault::kUnconvertible, {}};
-    samples.resize(static_cast<std::size_t>(converter.len_cvt));
-  }
-  samples.resize(samples.size() - samples.size() % deviceFrameBytes);
-  if (samples.empty()) return DecodedClip{ClipFault::kNoSound, {}};
+  std::vector<SentenceSample> samples =
+      ToSentenceFormat(std::move(clip.samples), clip.format.rate, clip.format.channels);
+  if (samples.empty()) return DecodedClip{ClipFault::kUnconvertible, {}};
   samples.shrink_to_fit();
   return DecodedClip{ClipFault::kNone, std::move(samples)};
 }
 
-std::vector<std::uint8_t> DecodeClip(std::span<const std::uint8_t> file,
-                                     const SDL_AudioSpec& device) {
-  return ConvertClip(ReadClip(file), device).samples;
-}
-
-std::vector<SentenceSample> DecodeSentenceClip(std::span<const std::uint8_t> file) {
-  SDL_AudioSpec format{};
-  format.freq = kSentenceRate;
-  format.format = AUDIO_S16SYS;
-  format.channels = kSentenceChannels;
-  const std::vector<std::uint8_t> decoded = DecodeClip(file, format);
-  std::vector<SentenceSample> samples(decoded.size() / sizeof(SentenceSample));
-  if (!samples.empty()) {
-    std::memcpy(samples.data(), decoded.data(), samples.size() * sizeof(SentenceSample));
-  }
-  return samples;
+std::vector<SentenceSample> DecodeClip(std::span<const std::uint8_t> file) {
+  return ConvertClip(ReadClip(file)).samples;
 }
 
 ClipLevels MeasureLevels(const ClipReading& clip) {
   double peak = 0;
   double sumOfSquares = 0;
-  std::size_t count = 0;
-  if (clip.sampleFormat == AUDIO_F32SYS) {
-    AddLevels<float>(clip.samples, 1.0, peak, sumOfSquares);
-    count = clip.samples.size() / sizeof(float);
+  const std::size_t count =
+      std::visit([](const auto& samples) { return samples.size(); }, clip.samples);
+  if (const auto* wide = std::get_if<std::vector<float>>(&clip.samples)) {
+    AddLevels(*wide, 1.0, peak, sumOfSquares);
   } else {
-    AddLevels<std::int16_t>(clip.samples, 32768.0, peak, sumOfSquares);
-    count = clip.samples.size() / sizeof(std::int16_t);
+    AddLevels(std::get<std::vector<std::int16_t>>(clip.samples), 32768.0, peak, sumOfSquares);
   }
   if (count == 0) return {Decibels(0), Decibels(0)};
   return {Decibels(peak), Decibels(std::sqrt(sumOfSquares / static_cast<double>(count)))};

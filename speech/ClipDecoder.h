@@ -1,12 +1,11 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "speech/ClipConversion.h"
 #include "speech/ClipFault.h"
 #include "speech/ClipLimits.h"
 #include "speech/SentenceSamples.h"
@@ -21,15 +20,12 @@ struct ClipFileFormat {
   std::int64_t frames = 0;
 };
 
-// A clip's samples at its own rate and channels, before any conversion for a device: 16-bit
-// for encodings of at most 16 bits, 32-bit float for the others, interleaved, native-endian.
-// When fault is not kNone the samples are empty; format is filled in as far as the header was
-// read.
+// A clip's samples at its own rate and channels, before any conversion. When fault is not kNone
+// there are no samples; format is filled in as far as the header was read.
 struct ClipReading {
   ClipFault fault = ClipFault::kNone;
   ClipFileFormat format;
-  SDL_AudioFormat sampleFormat = AUDIO_S16SYS;
-  std::vector<std::uint8_t> samples;
+  ClipSamples samples;
 };
 
 // Decodes a WAV file held in memory with libsndfile, after CheckWavLayout accepted it. Float
@@ -37,25 +33,17 @@ struct ClipReading {
 // any sample buffer is allocated, and a file yielding fewer frames than it claims is refused.
 ClipReading ReadClip(std::span<const std::uint8_t> file);
 
-// A clip in the device's format, or why it is not played.
+// A clip in the sentence format, or why it is not played.
 struct DecodedClip {
   ClipFault fault = ClipFault::kNone;
-  std::vector<std::uint8_t> samples;
+  std::vector<SentenceSample> samples;
 };
 
-// Converts a clip that was read to the device's format with SDL's converter. SDL_AudioCVT is
-// used rather than SDL_AudioStream: flushing a stream per clip loses the last few hundred frames
-// of every resampled clip.
-DecodedClip ConvertClip(ClipReading clip, const SDL_AudioSpec& device);
-
-// A WAV file held in memory, read and converted to the device's format; no samples for
-// anything that is not played.
-std::vector<std::uint8_t> DecodeClip(std::span<const std::uint8_t> file,
-                                     const SDL_AudioSpec& device);
+DecodedClip ConvertClip(ClipReading clip);
 
 // A WAV file held in memory, read and converted to the sentence format; no samples for anything
 // that is not played. The player decodes every clip this way.
-std::vector<SentenceSample> DecodeSentenceClip(std::span<const std::uint8_t> file);
+std::vector<SentenceSample> DecodeClip(std::span<const std::uint8_t> file);
 
 // Peak and RMS level of a clip that was read, in dB relative to full scale (-inf for silence).
 struct ClipLevels {

@@ -123,7 +123,7 @@ void SoundClipPlayer::Speaker::DecodeClips() {
   std::array<std::vector<SentenceSample>, kClipSet.size()> clips;
   for (std::size_t i = 0; i < kClipSet.size(); ++i) {
     if (const auto file = ReadClipFile(clipFolder_ / kClipSet[i])) {
-      clips[i] = DecodeSentenceClip(*file);
+      clips[i] = DecodeClip(*file);
     }
   }
   std::lock_guard lock(mutex_);

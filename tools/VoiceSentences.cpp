@@ -53,7 +53,7 @@ std::map<std::string_view, Samples> DecodeClipSet(const std::filesystem::path& c
   std::map<std::string_view, Samples> clips;
   for (std::string_view name : brimbel::kClipSet) {
     if (auto file = brimbel::ReadClipFile(clipFolder / name)) {
-      clips[name] = brimbel::DecodeSentenceClip(*file);
+      clips[name] = brimbel::DecodeClip(*file);
     }
   }
   return clips;

@@ -1,4 +1,3 @@
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,16 +10,18 @@
 #include <limits>
 #include <numbers>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "speech/ClipDecoder.h"
 #include "speech/ClipFile.h"
 #include "speech/ClipNames.h"
-#include "support/DeviceFormats.h"
+#include "support/DecodedClip.h"
 #include "support/PlainWavHeader.h"
 #include "support/SoundFiles.h"
 
@@ -28,12 +29,10 @@ namespace brimbel {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::DeviceFormat;
 using testing::IsSaneDecodedClip;
 using testing::kChannelsOffset;
 using testing::kDataSizeOffset;
 using testing::kDataTagOffset;
-using testing::kDeviceFormats;
 using testing::kEncodingOffset;
 using testing::kFmtSizeOffset;
 using testing::kRateOffset;
@@ -56,9 +55,7 @@ std::vector<std::filesystem::path> RegressionFiles() {
   return files;
 }
 
-class ClipDecoderTest : public ::testing::TestWithParam<DeviceFormat> {};
-
-TEST_P(ClipDecoderTest, EveryInputTheFuzzerFoundDecodesPromptlyToNothingOrWholeFrames) {
+TEST(ClipDecoderTest, EveryInputTheFuzzerFoundDecodesPromptlyToNothingOrAClip) {
   const std::vector<std::filesystem::path> files = RegressionFiles();
   ASSERT_FALSE(files.empty()) << kRegressions;
   for (const std::filesystem::path& file : files) {
@@ -66,35 +63,26 @@ TEST_P(ClipDecoderTest, EveryInputTheFuzzerFoundDecodesPromptlyToNothingOrWholeF
     const std::optional<std::vector<std::uint8_t>> bytes = ReadClipFile(file);
     ASSERT_TRUE(bytes.has_value());
     const Clock::time_point start = Clock::now();
-    const std::vector<std::uint8_t> samples = DecodeClip(*bytes, GetParam().spec);
+    const std::vector<SentenceSample> samples = DecodeClip(*bytes);
     EXPECT_LT(Clock::now() - start, kPromptly);
-    EXPECT_TRUE(IsSaneDecodedClip(samples, GetParam().spec)) << samples.size() << " bytes";
+    EXPECT_TRUE(IsSaneDecodedClip(samples)) << samples.size() << " samples";
   }
 }
 
-TEST_P(ClipDecoderTest, ShippedClipsKeepTheirLengthAtTheDeviceRate) {
-  const SDL_AudioSpec& device = GetParam().spec;
-  const std::size_t deviceFrameBytes = SDL_AUDIO_BITSIZE(device.format) / 8 * device.channels;
+TEST(ClipDecoderTest, ShippedClipsDecodeToTheirOwnSamples) {
   for (std::string_view name : kClipSet) {
     SCOPED_TRACE(std::string(name));
     const std::optional<std::vector<std::uint8_t>> bytes = ReadClipFile(kShippedClips / name);
     ASSERT_TRUE(bytes.has_value());
-    // The shipped clips are 16-bit mono at 22050 Hz behind a 44-byte header.
-    const double seconds = static_cast<double>(bytes->size() - 44) / 2 / 22050;
-    const std::vector<std::uint8_t> samples = DecodeClip(*bytes, device);
-    ASSERT_TRUE(IsSaneDecodedClip(samples, device));
-    EXPECT_NEAR(static_cast<double>(samples.size() / deviceFrameBytes), seconds * device.freq, 16);
+    const testing::Samples expected = testing::ReadWavSamples(kShippedClips / name);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_TRUE(DecodeClip(*bytes) == expected);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, ClipDecoderTest, ::testing::ValuesIn(kDeviceFormats),
-                         [](const ::testing::TestParamInfo<DeviceFormat>& info) {
-                           return std::string(info.param.name);
-                         });
-
-// A mono float WAV at 22050 Hz holding the given samples, 32- or 64-bit.
+// A mono float WAV at the given rate holding the given samples, 32- or 64-bit.
 template <typename Sample>
-std::vector<std::uint8_t> FloatClip(const std::vector<double>& samples) {
+std::vector<std::uint8_t> FloatClip(int rate, const std::vector<double>& samples) {
   std::vector<std::uint8_t> bytes;
   const auto put = [&bytes](std::uint64_t value, int size) {
     for (int i = 0; i < size; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
@@ -111,8 +99,8 @@ std::vector<std::uint8_t> FloatClip(const std::vector<double>& samples) {
   put(16, 4);
   put(3, 2);  // IEEE float
   put(1, 2);
-  put(22050, 4);
-  put(22050 * kBytes, 4);
+  put(static_cast<std::uint32_t>(rate), 4);
+  put(static_cast<std::uint32_t>(rate * kBytes), 4);
   put(kBytes, 2);
   put(8 * kBytes, 2);
   tag("data");
@@ -138,42 +126,42 @@ struct FloatSamples {
 
 struct FloatWidth {
   std::string name;
-  std::vector<std::uint8_t> (*clip)(const std::vector<double>&);
+  std::vector<std::uint8_t> (*clip)(int, const std::vector<double>&);
 };
 
 class FloatClipTest : public ::testing::TestWithParam<std::tuple<FloatSamples, FloatWidth>> {
  protected:
   const FloatSamples& Samples() const { return std::get<0>(GetParam()); }
-  std::vector<std::uint8_t> Clip(const std::vector<double>& samples) const {
-    return std::get<1>(GetParam()).clip(samples);
+  std::vector<std::uint8_t> Clip(int rate, const std::vector<double>& samples) const {
+    return std::get<1>(GetParam()).clip(rate, samples);
   }
 };
 
-// Enough samples that both SDL's vector converters and its scalar tail see them.
 constexpr std::size_t kFloatClipSamples = 1001;
 
-TEST_P(FloatClipTest, BecomesFullScaleOrSilenceFor16BitDevices) {
-  const std::vector<std::uint8_t> samples = DecodeClip(
-      Clip(std::vector<double>(kFloatClipSamples, Samples().value)), kDeviceFormats[0].spec);
-  ASSERT_EQ(samples.size(), kFloatClipSamples * 2);
-  std::vector<std::int16_t> decoded(kFloatClipSamples);
-  std::memcpy(decoded.data(), samples.data(), samples.size());
-  // SDL's vector converter turns -1 into -32767, its scalar tail into -32768.
+TEST_P(FloatClipTest, BecomesFullScaleOrSilence) {
+  const std::vector<SentenceSample> decoded =
+      DecodeClip(Clip(kSentenceRate, std::vector<double>(kFloatClipSamples, Samples().value)));
+  ASSERT_EQ(decoded.size(), kFloatClipSamples);
   const std::int16_t expected = Samples().expected16Bit;
   EXPECT_TRUE(std::ranges::all_of(
       decoded, [expected](std::int16_t x) { return std::abs(x - expected) <= 1; }));
 }
 
-TEST_P(FloatClipTest, StaysWithinFullScaleThroughTheResampler) {
-  const SDL_AudioSpec& floatDevice = kDeviceFormats[1].spec;
-  ASSERT_EQ(floatDevice.format, AUDIO_F32SYS);
+// One bad sample in a clip at half full scale that has to be resampled: it becomes a click a few
+// samples long, not a hole or noise as long as the converter's filter.
+TEST_P(FloatClipTest, StaysOneSampleThroughTheResampler) {
   std::vector<double> clip(kFloatClipSamples, 0.5);
   clip[kFloatClipSamples / 2] = Samples().value;
-  const std::vector<std::uint8_t> samples = DecodeClip(Clip(clip), floatDevice);
-  ASSERT_FALSE(samples.empty());
-  std::vector<float> decoded(samples.size() / sizeof(float));
-  std::memcpy(decoded.data(), samples.data(), samples.size());
-  EXPECT_TRUE(std::ranges::all_of(decoded, [](float x) { return std::abs(x) <= 1.0f; }));
+  const std::vector<SentenceSample> decoded = DecodeClip(Clip(2 * kSentenceRate, clip));
+  ASSERT_NEAR(static_cast<double>(decoded.size()), kFloatClipSamples / 2.0, 2);
+  // Away from the clip's ends, where the converter rises from silence and falls back to it.
+  const std::size_t edge = 32;
+  const std::span<const SentenceSample> inside =
+      std::span(decoded).subspan(edge, decoded.size() - 2 * edge);
+  const auto strays =
+      std::ranges::count_if(inside, [](int sample) { return std::abs(sample - 16384) > 4096; });
+  EXPECT_LE(strays, 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -223,14 +211,12 @@ class WavKindTest : public ::testing::TestWithParam<WavKind> {};
 
 std::vector<double> SamplesOf(const ClipReading& clip) {
   std::vector<double> samples;
-  if (clip.sampleFormat == AUDIO_F32SYS) {
-    std::vector<float> raw(clip.samples.size() / sizeof(float));
-    std::memcpy(raw.data(), clip.samples.data(), raw.size() * sizeof(float));
-    samples.assign(raw.begin(), raw.end());
+  if (const auto* wide = std::get_if<std::vector<float>>(&clip.samples)) {
+    samples.assign(wide->begin(), wide->end());
   } else {
-    std::vector<std::int16_t> raw(clip.samples.size() / sizeof(std::int16_t));
-    std::memcpy(raw.data(), clip.samples.data(), raw.size() * sizeof(std::int16_t));
-    for (std::int16_t sample : raw) samples.push_back(sample / 32768.0);
+    for (std::int16_t sample : std::get<std::vector<std::int16_t>>(clip.samples)) {
+      samples.push_back(sample / 32768.0);
+    }
   }
   return samples;
 }
@@ -263,17 +249,24 @@ TEST_P(WavKindTest, DecodesToTheToneThatWasWritten) {
             kind.tolerance);
 }
 
-TEST_P(WavKindTest, ConvertsForEveryDeviceFormat) {
-  const std::vector<std::uint8_t> file =
-      SoxClip(GetParam().rate, GetParam().soxFormat, ToneSynth());
-  for (const DeviceFormat& device : kDeviceFormats) {
-    SCOPED_TRACE(std::string(device.name));
-    const std::size_t frameBytes = SDL_AUDIO_BITSIZE(device.spec.format) / 8 * device.spec.channels;
-    const std::vector<std::uint8_t> samples = DecodeClip(file, device.spec);
-    ASSERT_TRUE(IsSaneDecodedClip(samples, device.spec));
-    EXPECT_NEAR(static_cast<double>(samples.size() / frameBytes), kToneSeconds * device.spec.freq,
-                0.02 * device.spec.freq);
+// Reaches the channel mixing, the resampler up and down, and the 16-bit rounding.
+TEST_P(WavKindTest, BecomesTheSameToneInTheSentenceFormat) {
+  const WavKind& kind = GetParam();
+  const std::vector<SentenceSample> samples =
+      DecodeClip(SoxClip(kind.rate, kind.soxFormat, ToneSynth()));
+  const auto frames = static_cast<std::size_t>(kToneSeconds * kSentenceRate);
+  ASSERT_NEAR(static_cast<double>(samples.size()), static_cast<double>(frames), 2);
+  // Away from both ends, where the generator settles and the resampler's filter runs out.
+  const std::size_t first = kSentenceRate / 1000;
+  const std::size_t last = frames - kSentenceRate / 1000;
+  double squaredError = 0;
+  for (std::size_t frame = first; frame < last; ++frame) {
+    const double expected = kToneAmplitude * std::sin(2 * std::numbers::pi * kToneHz *
+                                                      static_cast<double>(frame) / kSentenceRate);
+    const double error = samples[frame] / 32768.0 - expected;
+    squaredError += error * error;
   }
+  EXPECT_LT(std::sqrt(squaredError / static_cast<double>(last - first)), kind.tolerance + 1e-3);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -310,8 +303,8 @@ class RefusedFileTest : public ::testing::TestWithParam<RefusedFile> {};
 TEST_P(RefusedFileTest, GivesItsReasonAndNoSamples) {
   const ClipReading clip = ReadClip(GetParam().make());
   EXPECT_EQ(ClipFaultText(clip.fault), ClipFaultText(GetParam().fault));
-  EXPECT_TRUE(clip.samples.empty());
-  EXPECT_TRUE(DecodeClip(GetParam().make(), kDeviceFormats[0].spec).empty());
+  EXPECT_TRUE(std::visit([](const auto& samples) { return samples.empty(); }, clip.samples));
+  EXPECT_TRUE(DecodeClip(GetParam().make()).empty());
 }
 
 std::vector<std::uint8_t> Changed(std::function<void(std::vector<std::uint8_t>&)> change) {

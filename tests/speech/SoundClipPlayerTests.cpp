@@ -1,6 +1,6 @@
-#include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -306,16 +306,14 @@ TEST(ShippedClipsTest, AreTheClipSetAsReadable16BitMonoWavs) {
   EXPECT_TRUE(std::filesystem::exists(kShippedClips / "VOICE-LICENSE"));
 
   for (std::string_view name : kClipSet) {
-    SDL_AudioSpec spec{};
-    Uint8* buffer = nullptr;
-    Uint32 length = 0;
-    ASSERT_NE(SDL_LoadWAV((kShippedClips / name).c_str(), &spec, &buffer, &length), nullptr)
-        << name;
-    SDL_FreeWAV(buffer);
-    EXPECT_EQ(spec.format, AUDIO_S16LSB) << name;
-    EXPECT_EQ(spec.channels, 1) << name;
-    EXPECT_EQ(spec.freq, 22050) << name;
-    const double seconds = length / 2.0 / spec.freq;
+    SF_INFO info{};
+    SNDFILE* file = sf_open((kShippedClips / name).c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr) << name;
+    sf_close(file);
+    EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16) << name;
+    EXPECT_EQ(info.channels, 1) << name;
+    EXPECT_EQ(info.samplerate, 22050) << name;
+    const double seconds = static_cast<double>(info.frames) / info.samplerate;
     EXPECT_GT(seconds, 0.2) << name;
     EXPECT_LT(seconds, 1.5) << name;
   }

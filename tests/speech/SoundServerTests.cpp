@@ -14,6 +14,7 @@
 #include "speech/Sentence.h"
 #include "speech/SentenceSamples.h"
 #include "speech/SoundClipPlayer.h"
+#include "support/ServerEvents.h"
 #include "support/SinkRecording.h"
 #include "support/SoundFiles.h"
 
@@ -87,6 +88,27 @@ TEST_F(SoundServerTest, SentencesReachTheSinkSampleForSample) {
     ASSERT_TRUE(found.has_value()) << SentenceClips(sentence).size() << "-clip sentence";
     from += *found + expected.size();
   }
+}
+
+// Each sentence is one stream on the server, opened once and closed once, whether it follows
+// the one before at once or is asked for while it plays.
+TEST_F(SoundServerTest, EachSentenceOpensOneStream) {
+  const testing::ServerEvents events(Recording("events.txt"));
+  ASSERT_GT(events.Count(""), 0u) << "pactl subscribe heard nothing";
+  {
+    SoundClipPlayer player(kShippedClips);
+    player.PlaySentenceAndWait(SentenceClips(kShortSentence));
+    player.PlaySentence(SentenceClips(kShortSentence), {});
+    player.PlaySentenceAndWait(SentenceClips(kShortSentence));
+  }
+  // The server tells of the last stream's end a moment after the player is done with it.
+  const Clock::time_point deadline = Clock::now() + kPromptly;
+  while (events.Count("'remove' on sink-input") < 3 && Clock::now() < deadline) {
+    std::this_thread::sleep_for(10ms);
+  }
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(events.Count("'new' on sink-input"), 3u);
+  EXPECT_EQ(events.Count("'remove' on sink-input"), 3u);
 }
 
 // Stop, as closing the window does, cuts the sentence at once; every later one is silent.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <SDL.h>
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <chrono>
 #include <cstdint>
@@ -25,15 +25,17 @@ inline Samples ReadRawSamples(const std::filesystem::path& path) {
   return samples;
 }
 
-// The samples of a 16-bit WAV file, read without any conversion.
+// The samples of a 16-bit mono WAV file, read without any conversion; none for any other file.
 inline Samples ReadWavSamples(const std::filesystem::path& path) {
-  SDL_AudioSpec spec{};
-  Uint8* buffer = nullptr;
-  Uint32 length = 0;
-  if (SDL_LoadWAV(path.c_str(), &spec, &buffer, &length) == nullptr) return {};
-  Samples samples(length / 2);
-  if (SDL_AUDIO_BITSIZE(spec.format) == 16) std::memcpy(samples.data(), buffer, samples.size() * 2);
-  SDL_FreeWAV(buffer);
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) return {};
+  Samples samples;
+  if (info.format == (SF_FORMAT_WAV | SF_FORMAT_PCM_16) && info.channels == 1) {
+    samples.resize(static_cast<std::size_t>(info.frames));
+    samples.resize(static_cast<std::size_t>(sf_readf_short(file, samples.data(), info.frames)));
+  }
+  sf_close(file);
   return samples;
 }
 

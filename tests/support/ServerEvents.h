@@ -1,0 +1,61 @@
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace brimbel::testing {
+
+// What the sound server tells its clients about the streams, sinks and sources it holds, as
+// `pactl subscribe` prints it ("Event 'new' on sink-input #12"), collected into a file.
+class ServerEvents {
+ public:
+  explicit ServerEvents(std::filesystem::path file) : file_(std::move(file)) {
+    listener_ = ::fork();
+    if (listener_ == 0) {
+      const int out = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(out, 1);
+      ::execlp("pactl", "pactl", "subscribe", nullptr);
+      ::_exit(127);
+    }
+    // Listening has begun once the sink's mute, switched off and on, is heard of.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Count("") == 0 && std::chrono::steady_clock::now() < deadline) {
+      for (int i = 0; i < 2; ++i) {
+        if (std::system("pactl set-sink-mute @DEFAULT_SINK@ toggle") != 0) return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  ServerEvents(const ServerEvents&) = delete;
+  ServerEvents& operator=(const ServerEvents&) = delete;
+  ~ServerEvents() {
+    ::kill(listener_, SIGTERM);
+    ::waitpid(listener_, nullptr, 0);
+  }
+
+  // How many events so far include these words, such as "'new' on sink-input".
+  std::size_t Count(const std::string& words) const {
+    std::ifstream in(file_);
+    std::size_t count = 0;
+    for (std::string line; std::getline(in, line);) {
+      if (line.starts_with("Event ") && line.find(words) != std::string::npos) ++count;
+    }
+    return count;
+  }
+
+ private:
+  std::filesystem::path file_;
+  pid_t listener_ = -1;
+};
+
+}  // namespace brimbel::testing
