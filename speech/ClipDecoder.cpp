@@ -41,34 +41,67 @@ constexpr std::array<Encoding, 11> kEncodings = {{
     {SF_FORMAT_GSM610, "GSM 6.10", false, true},
 }};
 
-// libsndfile reads the file through these, from the bytes already in memory.
-struct MemoryFile {
-  std::span<const std::uint8_t> bytes;
-  sf_count_t position = 0;
-
-  static MemoryFile& Of(void* file) { return *static_cast<MemoryFile*>(file); }
-  sf_count_t Size() const { return static_cast<sf_count_t>(bytes.size()); }
+// The file as libsndfile is given it, from the bytes already in memory: a RIFF header of its own
+// followed by the format, fact and data chunks alone. No other chunk (lists, cues, metadata)
+// reaches libsndfile's parsers, one of which loops for ever on a damaged list.
+class PlainWav {
+ public:
+  explicit PlainWav(const WavLayout& layout)
+      : pieces_{riffHeader_, layout.formatChunk, layout.factChunk, layout.dataChunk} {
+    const std::size_t riffSize =
+        4 + layout.formatChunk.size() + layout.factChunk.size() + layout.dataChunk.size();
+    for (std::size_t i = 0; i < 4; ++i) {
+      riffHeader_[4 + i] = static_cast<std::uint8_t>(riffSize >> (8 * i));
+    }
+  }
+  PlainWav(const PlainWav&) = delete;
+  PlainWav& operator=(const PlainWav&) = delete;
 
   static sf_count_t Length(void* file) { return Of(file).Size(); }
-  static sf_count_t Tell(void* file) { return Of(file).position; }
+  static sf_count_t Tell(void* file) { return Of(file).position_; }
   static sf_count_t Seek(sf_count_t offset, int whence, void* file) {
-    MemoryFile& memory = Of(file);
+    PlainWav& wav = Of(file);
     const sf_count_t base = whence == SEEK_SET   ? 0
-                            : whence == SEEK_CUR ? memory.position
-                                                 : memory.Size();
+                            : whence == SEEK_CUR ? wav.position_
+                                                 : wav.Size();
     // Out-of-range offsets from a broken header go no further than the ends of the file.
     if (offset < -base) offset = -base;
-    memory.position = std::min(base + std::min(offset, memory.Size()), memory.Size());
-    return memory.position;
+    wav.position_ = std::min(base + std::min(offset, wav.Size()), wav.Size());
+    return wav.position_;
   }
   static sf_count_t Read(void* out, sf_count_t count, void* file) {
-    MemoryFile& memory = Of(file);
-    const sf_count_t got = std::clamp<sf_count_t>(count, 0, memory.Size() - memory.position);
-    std::memcpy(out, memory.bytes.data() + memory.position, static_cast<std::size_t>(got));
-    memory.position += got;
-    return got;
+    PlainWav& wav = Of(file);
+    auto* target = static_cast<std::uint8_t*>(out);
+    sf_count_t done = 0;
+    sf_count_t pieceStart = 0;
+    for (const std::span<const std::uint8_t> piece : wav.pieces_) {
+      const sf_count_t pieceEnd = pieceStart + static_cast<sf_count_t>(piece.size());
+      if (done < count && wav.position_ < pieceEnd) {
+        const sf_count_t got = std::min(count - done, pieceEnd - wav.position_);
+        std::memcpy(target + done, piece.data() + (wav.position_ - pieceStart),
+                    static_cast<std::size_t>(got));
+        done += got;
+        wav.position_ += got;
+      }
+      pieceStart = pieceEnd;
+    }
+    return done;
   }
   static sf_count_t Write(const void*, sf_count_t, void*) { return 0; }
+
+ private:
+  static PlainWav& Of(void* file) { return *static_cast<PlainWav*>(file); }
+  sf_count_t Size() const {
+    sf_count_t size = 0;
+    for (const std::span<const std::uint8_t> piece : pieces_) {
+      size += static_cast<sf_count_t>(piece.size());
+    }
+    return size;
+  }
+
+  std::array<std::uint8_t, 12> riffHeader_ = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
+  std::array<std::span<const std::uint8_t>, 4> pieces_;
+  sf_count_t position_ = 0;
 };
 
 struct SoundFileClose {
@@ -132,12 +165,11 @@ ClipReading ReadClip(std::span<const std::uint8_t> file) {
   clip.fault = layout.fault;
   if (clip.fault != ClipFault::kNone) return clip;
 
-  MemoryFile memory{file};
-  SF_VIRTUAL_IO io{&MemoryFile::Length, &MemoryFile::Seek, &MemoryFile::Read, &MemoryFile::Write,
-                   &MemoryFile::Tell};
+  PlainWav wav(layout);
+  SF_VIRTUAL_IO io{&PlainWav::Length, &PlainWav::Seek, &PlainWav::Read, &PlainWav::Write,
+                   &PlainWav::Tell};
   SF_INFO info{};
-  const std::unique_ptr<SNDFILE, SoundFileClose> sound(
-      sf_open_virtual(&io, SFM_READ, &info, &memory));
+  const std::unique_ptr<SNDFILE, SoundFileClose> sound(sf_open_virtual(&io, SFM_READ, &info, &wav));
   if (sound == nullptr) return Refused(std::move(clip), ClipFault::kDamagedHeader);
   const int container = info.format & SF_FORMAT_TYPEMASK;
   if (container != SF_FORMAT_WAV && container != SF_FORMAT_WAVEX) {

@@ -49,39 +49,49 @@ ClipFault CheckFormatChunk(std::span<const std::uint8_t> chunk) {
              : ClipFault::kNone;
 }
 
+WavLayout Faulty(ClipFault fault) {
+  WavLayout layout;
+  layout.fault = fault;
+  return layout;
+}
+
 }  // namespace
 
 WavLayout CheckWavLayout(std::span<const std::uint8_t> file) {
-  if (file.empty()) return {ClipFault::kEmpty, {}};
+  if (file.empty()) return Faulty(ClipFault::kEmpty);
   if (file.size() < kRiffHeaderBytes || !HasTag(file, 0, "RIFF") || !HasTag(file, 8, "WAVE")) {
-    return {ClipFault::kNotWav, {}};
+    return Faulty(ClipFault::kNotWav);
   }
   const std::uint64_t riffEnd = std::uint64_t{Read32(file, 4)} + kChunkHeaderBytes;
-  if (riffEnd > file.size()) return {ClipFault::kCutShort, {}};
+  if (riffEnd > file.size()) return Faulty(ClipFault::kCutShort);
 
+  WavLayout layout;
   std::optional<ClipFault> format;
-  std::optional<std::uint32_t> factFrames;
-  bool hasData = false;
   std::uint64_t offset = kRiffHeaderBytes;
   while (offset + kChunkHeaderBytes <= riffEnd) {
     const std::uint64_t size = Read32(file, offset + 4);
     const std::uint64_t body = offset + kChunkHeaderBytes;
-    if (body + size > riffEnd) return {ClipFault::kCutShort, {}};
+    if (body + size > riffEnd) return Faulty(ClipFault::kCutShort);
     const auto chunk = file.subspan(body, size);
+    // Chunks are padded to an even length; the last one's padding may be missing.
+    const std::uint64_t next = std::min(body + size + (size & 1), riffEnd);
+    const auto whole = file.subspan(offset, next - offset);
     if (HasTag(file, offset, "fmt ")) {
-      if (format || hasData) return {ClipFault::kDamagedHeader, {}};
+      if (format || !layout.dataChunk.empty()) return Faulty(ClipFault::kDamagedHeader);
       format = CheckFormatChunk(chunk);
+      layout.formatChunk = whole;
     } else if (HasTag(file, offset, "data")) {
-      if (!format || hasData) return {ClipFault::kDamagedHeader, {}};
-      hasData = true;
+      if (!format || !layout.dataChunk.empty()) return Faulty(ClipFault::kDamagedHeader);
+      layout.dataChunk = file.subspan(offset, kChunkHeaderBytes + size);
     } else if (HasTag(file, offset, "fact") && size >= 4) {
-      factFrames = Read32(chunk, 0);
+      layout.factFrames = Read32(chunk, 0);
+      layout.factChunk = whole;
     }
-    // Chunks are padded to an even length.
-    offset = body + size + (size & 1);
+    offset = next;
   }
-  if (!format || !hasData) return {ClipFault::kDamagedHeader, {}};
-  return {*format, factFrames};
+  if (!format || layout.dataChunk.empty()) return Faulty(ClipFault::kDamagedHeader);
+  layout.fault = *format;
+  return layout;
 }
 
 }  // namespace brimbel

@@ -12,6 +12,11 @@ struct WavLayout {
   ClipFault fault = ClipFault::kNone;
   // The sound's length in frames from the fact chunk, when the file has one.
   std::optional<std::uint32_t> factFrames;
+  // The chunks a decoder needs, each with its header: the format chunk and the fact chunk (empty
+  // when the file has none) with their padding, and the data chunk.
+  std::span<const std::uint8_t> formatChunk;
+  std::span<const std::uint8_t> factChunk;
+  std::span<const std::uint8_t> dataChunk;
 };
 
 // Checks a WAV file's RIFF chunks before any decoder reads it: every chunk must lie inside the

@@ -147,5 +147,24 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"Empty", {}, ClipFault::kEmpty, {}}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
 
+// The decoder is handed these three chunks alone: lists, cues and whatever lies past the RIFF
+// chunk never reach it.
+TEST(WavLayoutChunksTest, AreTheFormatFactAndDataChunksAlone) {
+  const Bytes format = Chunk("fmt ", Format(0x11));
+  const Bytes fact = Chunk("fact", {0x39, 0x05, 0, 0});
+  const Bytes data = Chunk("data", Bytes(7, 1));
+  Bytes file = Riff(
+      {Padded(Chunk("LIST", Bytes(5, 0xff))), format, Chunk("cue ", Bytes(8, 0xee)), fact, data});
+  const Bytes beyond = Chunk("LIST", Bytes(20, 0xdd));
+  file.insert(file.end(), beyond.begin(), beyond.end());
+
+  const WavLayout layout = CheckWavLayout(file);
+  ASSERT_EQ(ClipFaultText(layout.fault), ClipFaultText(ClipFault::kNone));
+  EXPECT_EQ(Bytes(layout.formatChunk.begin(), layout.formatChunk.end()), format);
+  EXPECT_EQ(Bytes(layout.factChunk.begin(), layout.factChunk.end()), fact);
+  // The data chunk's missing pad byte is not made up.
+  EXPECT_EQ(Bytes(layout.dataChunk.begin(), layout.dataChunk.end()), data);
+}
+
 }  // namespace
 }  // namespace brimbel
