@@ -85,7 +85,12 @@ TEST_F(SoundServerTest, SentencesReachTheSinkSampleForSample) {
     const Samples expected = SentenceOf(sentence);
     const std::optional<std::size_t> found =
         FindSamples(Samples(played.begin() + static_cast<long>(from), played.end()), expected);
-    ASSERT_TRUE(found.has_value()) << SentenceClips(sentence).size() << "-clip sentence";
+    ASSERT_TRUE(found.has_value())
+        << SentenceClips(sentence).size() << "-clip sentence: its first "
+        << testing::FoundPrefix(Samples(played.begin() + static_cast<long>(from), played.end()),
+                                expected)
+        << " of " << expected.size() << " samples were found, in " << played.size() - from
+        << " recorded";
     from += *found + expected.size();
   }
 }

@@ -24,6 +24,9 @@ class ServerEvents {
     if (listener_ == 0) {
       const int out = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       ::dup2(out, 1);
+      // It says goodbye on stderr when it is ended.
+      const int nowhere = ::open("/dev/null", O_WRONLY);
+      ::dup2(nowhere, 2);
       ::execlp("pactl", "pactl", "subscribe", nullptr);
       ::_exit(127);
     }
