@@ -28,9 +28,10 @@ struct ClipReading {
   ClipSamples samples;
 };
 
-// Decodes a WAV file held in memory with libsndfile, after CheckWavLayout accepted it. Float
-// samples come back within full scale, NaN as silence. The header's length is checked before
-// any sample buffer is allocated, and a file yielding fewer frames than it claims is refused.
+// Decodes a WAV file held in memory with libsndfile, after CheckWavLayout accepted it; libsndfile
+// sees only the file's format, fact and data chunks. Float samples come back within full scale,
+// NaN as silence. The header's length is checked before any sample buffer is allocated, and a
+// file yielding fewer frames than it claims is refused.
 ClipReading ReadClip(std::span<const std::uint8_t> file);
 
 // A clip in the sentence format, or why it is not played.
@@ -39,6 +40,7 @@ struct DecodedClip {
   std::vector<SentenceSample> samples;
 };
 
+// A clip that was read, converted with ToSentenceFormat.
 DecodedClip ConvertClip(ClipReading clip);
 
 // A WAV file held in memory, read and converted to the sentence format; no samples for anything
