@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= $(HOME)/.local
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all run install uninstall package test test-sanitize bench fuzz screen-reader-check clean
+.PHONY: all run install uninstall package test test-sanitize test-debian13 bench fuzz screen-reader-check clean
 
 # The program alone: no tests and no benchmarks, so none of their packages either. A build tree
 # that `make test` configured keeps its tests; only the program's targets are built here.
@@ -44,6 +44,12 @@ test-sanitize:
 	@cmake --preset sanitize >/dev/null
 	@cmake --build build-sanitize -j $(JOBS)
 	@ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+
+# Debian 13 on this Debian 12 machine: the package built here installed with apt and started, and
+# `make test`, in a chroot that tools/in-debian13 makes once in ~/.cache/brimbel-debian13 (as
+# root, or through sudo).
+test-debian13: package
+	@tools/test-debian13
 
 # The benchmarks, and the X headers they need, only when asked for.
 bench:

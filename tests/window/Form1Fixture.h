@@ -24,7 +24,7 @@ class ShownForm1 {
   explicit ShownForm1(ClipPlayer& player, ProblemRandom random = ProblemRandom())
       : form(player, std::move(random)) {
     form.show();
-    QApplication::setActiveWindow(&form);
+    form.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
   }
 
