@@ -6,10 +6,8 @@
 namespace brimbel {
 
 // Tells a screen reader a short message the moment it matters, wherever the focus is, and shows
-// nothing on the screen. The message is the name of an object of the notification role, which
-// appears each time: screen readers such as Orca read a notification as it appears, whatever the
-// toolkit's bridge passes of other events. It sits in this object, of the status-bar role, for
-// which Orca says the message alone, without "notification" before it. Both have no size.
+// nothing on the screen: it has no size. How depends on what Qt offers (Announcer.cpp); readers
+// say the message alone, without a role such as "notification" before it.
 class Announcer : public QWidget {
   Q_OBJECT
 
@@ -19,8 +17,10 @@ class Announcer : public QWidget {
   // The same message twice is told twice.
   void Announce(const QString& message);
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
  private:
   QWidget* notice_;
+#endif
 };
 
 }  // namespace brimbel

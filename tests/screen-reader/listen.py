@@ -160,6 +160,11 @@ def on_showing(event):
         told.append(f'announced: "{event.source.name}"')
 
 
+def on_announcement(event):
+    """Qt 6.8 and later announce a message as such, with the message as the event's text."""
+    told.append(f'announced: "{event.any_data}"')
+
+
 def difference(problem):
     first, bottom = problem.split(" minus ")
     return str(int(first) - int(bottom))
@@ -188,6 +193,7 @@ def main():
     pyatspi.Registry.registerEventListener(on_description,
                                            "object:property-change:accessible-description")
     pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+    pyatspi.Registry.registerEventListener(on_announcement, "object:announcement")
 
     step("the window opens and gets the keyboard", orca)
     give_keyboard_focus(b"Brimbel")

@@ -20,7 +20,7 @@ class AccessibleEvents {
   struct Event {
     QObject* object;
     QAccessible::Event type;
-    QString name;
+    QString name;  // of an announcement, its message
     QAccessible::Role role;
     QString description;
     QAccessible::State state;    // the object's, at that moment
@@ -49,7 +49,8 @@ class AccessibleEvents {
     return descriptions;
   }
 
-  // The messages announced, oldest first: the names of notifications as they appeared.
+  // The messages announced, oldest first: with Qt 6.8 and later the announcements' messages,
+  // before it the names of notifications as they appeared (window/Announcer.cpp says why).
   std::vector<QString> Announcements() const {
     std::vector<QString> announced;
     for (const Event& event : events) {
@@ -59,7 +60,11 @@ class AccessibleEvents {
   }
 
   static bool IsAnnouncement(const Event& event) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    return event.type == QAccessible::Announcement;
+#else
     return event.type == QAccessible::ObjectShow && event.role == QAccessible::Notification;
+#endif
   }
 
   // For each change of the busy state of `object` that was told, oldest first: busy or not.
@@ -88,6 +93,11 @@ class AccessibleEvents {
     if (event->type() == QAccessible::StateChanged) {
       recorded.changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
     }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (event->type() == QAccessible::Announcement) {
+      recorded.name = static_cast<QAccessibleAnnouncementEvent*>(event)->message();
+    }
+#endif
     current_->events.push_back(recorded);
   }
 

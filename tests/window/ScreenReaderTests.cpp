@@ -148,10 +148,12 @@ struct AnnouncerCase {
 
 class AnnouncerTest : public ::testing::TestWithParam<AnnouncerCase> {};
 
-// Orca reads a notification as it appears and, inside a status bar, without the word
-// "notification"; neither may show anything to a learner who sees the screen. With a reader
-// already listening, Qt asks for the objects' interfaces while they are being made.
-TEST_P(AnnouncerTest, AnnouncementsAreNotificationsInAStatusBarThatShowNothing) {
+// Readers say an announcement alone, and it may show nothing to a learner who sees the screen.
+// With Qt 6.4 it is a notification that appears, which Orca 43 reads without the word
+// "notification" inside a status bar; with a reader already listening, Qt asks for the objects'
+// interfaces while they are being made. Qt 6.8 sends the announcement itself, which Orca 48 says
+// alone, where it says "notification" before any notification.
+TEST_P(AnnouncerTest, AnnouncementsAreSaidAloneAndShowNothing) {
   std::optional<AccessibleEvents> reader;
   if (GetParam().readerFirst) reader.emplace();
   RecordingClipPlayer player;
@@ -161,18 +163,24 @@ TEST_P(AnnouncerTest, AnnouncementsAreNotificationsInAStatusBarThatShowNothing) 
 
   const std::vector<QString> announced = reader->Announcements();
   ASSERT_EQ(announced.size(), 1U);
-  QWidget* notice = nullptr;
+  EXPECT_EQ(announced.front(), WordsOnShow(window));
+  QWidget* source = nullptr;
   for (const AccessibleEvents::Event& event : reader->events) {
-    if (AccessibleEvents::IsAnnouncement(event)) notice = qobject_cast<QWidget*>(event.object);
+    if (AccessibleEvents::IsAnnouncement(event)) source = qobject_cast<QWidget*>(event.object);
   }
-  ASSERT_NE(notice, nullptr);
-  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(notice);
+  ASSERT_NE(source, nullptr);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  EXPECT_TRUE(source->size().isEmpty()) << source->width() << "x" << source->height();
+  EXPECT_EQ(source->parentWidget(), &window.form);
+#else
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(source);
   EXPECT_EQ(accessible->role(), QAccessible::Notification);
   EXPECT_EQ(accessible->text(QAccessible::Name), WordsOnShow(window));
   EXPECT_EQ(accessible->parent()->role(), QAccessible::StatusBar);
-  for (QWidget* widget : {notice, notice->parentWidget()}) {
+  for (QWidget* widget : {source, source->parentWidget()}) {
     EXPECT_TRUE(widget->size().isEmpty()) << widget->width() << "x" << widget->height();
   }
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, AnnouncerTest,
