@@ -67,7 +67,14 @@ class X11Window:
         self.display = display.Display()
         self.root = self.display.screen().root
         self.atom = lambda name: self.display.intern_atom(name)
-        self.window = self._find(self.root, pid)
+        self.pid = pid
+        self.window = None
+        self.look()
+
+    def look(self):
+        """Looks for the program's window, mapped; returns it or None."""
+        self.window = self._find(self.root, self.pid)
+        return self.window
 
     def _find(self, parent, pid):
         for child in parent.query_tree().children:
@@ -209,6 +216,10 @@ def main():
           f"{extents.width}x{extents.height}")
 
     window = X11Window(pid) if os.environ.get("DISPLAY") else None
+    if window is not None and platform == "x11":
+        # mutter 44 and later map an X11 window only once mutter-x11-frames, a client of its
+        # own, has drawn its frame: on a busy machine well after it is on the accessibility bus.
+        wait_for(window.look, 20)
     on_x11 = window is not None and window.window is not None
     if not check(f"the window is {'an X11' if platform == 'x11' else 'a Wayland'} client",
                  on_x11 == (platform == "x11")):
