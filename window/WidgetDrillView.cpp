@@ -62,14 +62,25 @@ void WidgetDrillView::SetVisible(Control control, bool visible) {
 
 void WidgetDrillView::ProblemShown(const DrillState& problem) {
   problemWords_ = QString::fromStdString(ProblemWords(problem));
-  DescribeAnswerBox(problemWords_);
-  announcer_.Announce(problemWords_);
+  Tell(problemWords_);
 }
 
 void WidgetDrillView::AnswerRejected() {
-  const QString rejected = "Not yet: " + problemWords_;
-  DescribeAnswerBox(rejected);
-  announcer_.Announce(rejected);
+  Tell("Not yet: " + problemWords_);
+}
+
+// Qt 6.4 sends a description change without its text, which Orca 43 cannot say, so the words are
+// always announced too. Qt 6.8 sends the text, which Orca 48 says while the box has the focus,
+// but only when it differs from the last: there an announcement as well would say it twice.
+void WidgetDrillView::Tell(const QString& words) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  const bool saidWithTheFocus =
+      controls_.Answer->hasFocus() && controls_.Answer->accessibleDescription() != words;
+#else
+  const bool saidWithTheFocus = false;
+#endif
+  DescribeAnswerBox(words);
+  if (!saidWithTheFocus) announcer_.Announce(words);
 }
 
 void WidgetDrillView::RetellProblem() {

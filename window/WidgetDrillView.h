@@ -36,6 +36,7 @@ class WidgetDrillView : public DrillView {
  private:
   QWidget* Widget(Control control) const;
   void DescribeAnswerBox(const QString& description);
+  void Tell(const QString& words);
 
   const Form1Controls& controls_;
   Announcer& announcer_;

@@ -37,6 +37,7 @@ struct DescriptionCase {
   void (*act)(ShownForm1&);
   const char* before;  // what comes before the problem's words
   bool announced;      // whether the step is announced, or only described for the focus to bring
+  bool inTheBox;       // typed in the answer box, which keeps the focus, with a new description
 
   friend void PrintTo(const DescriptionCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -49,34 +50,39 @@ void AnswerWrong(ShownForm1& window) {
 }
 
 const DescriptionCase kDescriptions[] = {
-    {"OperationChosen", Nothing, ChooseSubtraction, "", true},
+    {"OperationChosen", Nothing, ChooseSubtraction, "", true, false},
     {"DivisionSaysTheDividend", Nothing, [](ShownForm1& w) { w.Click(w.Kom(kDivision)); }, "",
-     true},
+     true, false},
     {"TableChosen", [](ShownForm1& w) { w.Click(w.Kom(kMultiplication)); },
-     [](ShownForm1& w) { w.Click(w.TableOption(7)); }, "", true},
+     [](ShownForm1& w) { w.Click(w.TableOption(7)); }, "", true, false},
     {"WrongAnswerByEnter", ChooseSubtraction, [](ShownForm1& w) { TypeAndSubmit(w, "999"); },
-     "Not yet: ", true},
+     "Not yet: ", true, true},
     {"WrongAnswerByOk", ChooseSubtraction,
      [](ShownForm1& w) {
        QTest::keyClicks(w.Answer(), "999");
        w.Click(w.Find("Command1"));
      },
-     "Not yet: ", true},
+     "Not yet: ", true, false},
     {"SecondWrongAnswer", AnswerWrong,
-     [](ShownForm1& w) { QTest::keyClick(w.Answer(), Qt::Key_Return); }, "Not yet: ", true},
-    {"RightAnswerAfterAWrongOne", AnswerWrong,
-     [](ShownForm1& w) { TypeAndSubmit(w, w.RightAnswerText()); }, "", true},
-    {"LayoutSwitched", ChooseSubtraction, [](ShownForm1& w) { w.Click(w.Find("sideways")); }, "",
+     [](ShownForm1& w) { QTest::keyClick(w.Answer(), Qt::Key_Return); }, "Not yet: ", true,
      false},
+    {"RightAnswerAfterAWrongOne", AnswerWrong,
+     [](ShownForm1& w) { TypeAndSubmit(w, w.RightAnswerText()); }, "", true, true},
+    {"LayoutSwitched", ChooseSubtraction, [](ShownForm1& w) { w.Click(w.Find("sideways")); }, "",
+     false, false},
     {"LayoutSwitchedAfterAWrongAnswer", AnswerWrong,
-     [](ShownForm1& w) { w.Click(w.Find("sideways")); }, "", false},
+     [](ShownForm1& w) { w.Click(w.Find("sideways")); }, "", false, false},
     {"LayoutSwitchedBack",
      [](ShownForm1& w) {
        ChooseSubtraction(w);
        w.Click(w.Find("sideways"));
      },
-     [](ShownForm1& w) { w.Click(w.Find("UpDown")); }, "", false},
+     [](ShownForm1& w) { w.Click(w.Find("UpDown")); }, "", false, false},
 };
+
+// With Qt 6.8 a reader says the focused box's new description from the change itself, so that
+// step is not announced as well.
+constexpr bool kReaderSaysNewDescriptions = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
 
 class DescriptionTest : public ::testing::TestWithParam<DescriptionCase> {};
 
@@ -96,8 +102,9 @@ TEST_P(DescriptionTest, TheAnswerBoxTellsTheProblemOnce) {
   EXPECT_EQ(window.Answer()->accessibleDescription(), expected);
   EXPECT_EQ(events.Descriptions(window.Answer(), QAccessible::DescriptionChanged),
             std::vector<QString>{expected});
+  const bool announced = c.announced && !(kReaderSaysNewDescriptions && c.inTheBox);
   EXPECT_EQ(events.Announcements(),
-            c.announced ? std::vector<QString>{expected} : std::vector<QString>{});
+            announced ? std::vector<QString>{expected} : std::vector<QString>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, DescriptionTest, ::testing::ValuesIn(kDescriptions),
@@ -116,8 +123,8 @@ TEST(DescriptionTest, NothingIsToldBeforeTheFirstProblem) {
   EXPECT_TRUE(events.Announcements().empty());
 }
 
-// A reader must not talk over the voice: the next problem is announced once the window is no
-// longer busy, and nothing while it is.
+// A reader must not talk over the voice: the next problem is told once the window is no longer
+// busy, and nothing while it is.
 TEST(AnnouncementTest, NothingIsAnnouncedWhileTheSentenceIsSpoken) {
   RecordingClipPlayer player;
   ShownForm1 window(player, FixedDice());
@@ -133,10 +140,18 @@ TEST(AnnouncementTest, NothingIsAnnouncedWhileTheSentenceIsSpoken) {
         event.changed.busy) {
       order.push_back(event.state.busy ? "busy" : "not busy");
     }
+    if (event.object == window.Answer() && event.type == QAccessible::DescriptionChanged) {
+      order.push_back("described");
+    }
     if (AccessibleEvents::IsAnnouncement(event)) order.push_back("announced");
   }
-  EXPECT_EQ(order, (std::vector<std::string>{"busy", "not busy", "announced"}));
-  EXPECT_EQ(events.Announcements(), std::vector<QString>{WordsOnShow(window)});
+  // Enter was pressed in the box, which keeps the focus.
+  std::vector<std::string> told = {"busy", "not busy", "described"};
+  if (!kReaderSaysNewDescriptions) told.push_back("announced");
+  EXPECT_EQ(order, told);
+  EXPECT_EQ(events.Announcements(), kReaderSaysNewDescriptions
+                                        ? std::vector<QString>{}
+                                        : std::vector<QString>{WordsOnShow(window)});
 }
 
 struct AnnouncerCase {
