@@ -65,9 +65,7 @@ void WidgetDrillView::ProblemShown(const DrillState& problem) {
   Tell(problemWords_);
 }
 
-void WidgetDrillView::AnswerRejected() {
-  Tell("Not yet: " + problemWords_);
-}
+void WidgetDrillView::AnswerRejected() { Tell("Not yet: " + problemWords_); }
 
 // Qt 6.4 sends a description change without its text, which Orca 43 cannot say, so the words are
 // always announced too. Qt 6.8 sends the text, which Orca 48 says while the box has the focus,

@@ -51,8 +51,8 @@ void AnswerWrong(ShownForm1& window) {
 
 const DescriptionCase kDescriptions[] = {
     {"OperationChosen", Nothing, ChooseSubtraction, "", true, false},
-    {"DivisionSaysTheDividend", Nothing, [](ShownForm1& w) { w.Click(w.Kom(kDivision)); }, "",
-     true, false},
+    {"DivisionSaysTheDividend", Nothing, [](ShownForm1& w) { w.Click(w.Kom(kDivision)); }, "", true,
+     false},
     {"TableChosen", [](ShownForm1& w) { w.Click(w.Kom(kMultiplication)); },
      [](ShownForm1& w) { w.Click(w.TableOption(7)); }, "", true, false},
     {"WrongAnswerByEnter", ChooseSubtraction, [](ShownForm1& w) { TypeAndSubmit(w, "999"); },
@@ -64,8 +64,7 @@ const DescriptionCase kDescriptions[] = {
      },
      "Not yet: ", true, false},
     {"SecondWrongAnswer", AnswerWrong,
-     [](ShownForm1& w) { QTest::keyClick(w.Answer(), Qt::Key_Return); }, "Not yet: ", true,
-     false},
+     [](ShownForm1& w) { QTest::keyClick(w.Answer(), Qt::Key_Return); }, "Not yet: ", true, false},
     {"RightAnswerAfterAWrongOne", AnswerWrong,
      [](ShownForm1& w) { TypeAndSubmit(w, w.RightAnswerText()); }, "", true, true},
     {"LayoutSwitched", ChooseSubtraction, [](ShownForm1& w) { w.Click(w.Find("sideways")); }, "",
