@@ -100,21 +100,18 @@ struct WineSoundServer {
   void Restart() const { ASSERT_EQ(RunOnLinux(restart), 0); }
 };
 
-// Records what the server's null sink plays, from its monitor, with parec on the Linux side.
+// Records what the server's null sink plays, from its monitor, on the Linux side
+// (tests/support/record-sink-times), and when each sample was played.
 class WineSinkRecording {
  public:
   WineSinkRecording(const WineSoundServer& server, const UnixFolder& folder, const char* name)
       : recording_(folder.UnixPath(name)), pidFile_(recording_ + ".pid") {
-    EXPECT_EQ(
-        RunOnLinux("parec --raw --format=s16le --rate=22050 --channels=1 "
-                   "--latency-msec=100 -d " +
-                   server.monitor + " >" + recording_ + " 2>/dev/null & echo $! >" + pidFile_),
-        0);
+    EXPECT_EQ(RunOnLinux(std::string(BRIMBEL_TEST_SUPPORT) + "/record-sink-times " +
+                         server.monitor + " " + recording_ + " & echo $! >" + pidFile_),
+              0);
     // Recording has begun once the first samples are in the file.
     const WineClock::time_point deadline = WineClock::now() + std::chrono::seconds(5);
-    std::error_code error;
-    while (std::filesystem::file_size(UnixFolder::WindowsPath(recording_), error) == 0 &&
-           WineClock::now() < deadline) {
+    while (!Begun() && WineClock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
@@ -129,7 +126,30 @@ class WineSinkRecording {
     return ReadRawSamples(UnixFolder::WindowsPath(recording_));
   }
 
+  // When the sink played the recording's sample, at the latest: when the read that brought it
+  // came, less the samples after it in that read. Wine's steady_clock is the recorder's clock.
+  // Only after Stop.
+  std::optional<WineClock::time_point> PlayedAt(std::size_t sample) const {
+    std::ifstream times(UnixFolder::WindowsPath(recording_ + ".times"));
+    long long nanoseconds = 0;
+    std::size_t bytes = 0;
+    while (times >> nanoseconds >> bytes) {
+      if (bytes / sizeof(std::int16_t) > sample) {
+        const std::size_t after = bytes / sizeof(std::int16_t) - sample;
+        return WineClock::time_point(std::chrono::nanoseconds(nanoseconds)) -
+               std::chrono::nanoseconds(after * 1'000'000'000 / 22050);
+      }
+    }
+    return std::nullopt;
+  }
+
  private:
+  bool Begun() const {
+    std::error_code error;
+    const std::uintmax_t size =
+        std::filesystem::file_size(UnixFolder::WindowsPath(recording_), error);
+    return !error && size > 0;
+  }
   void End() {
     if (ended_) return;
     ended_ = true;
