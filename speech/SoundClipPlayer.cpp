@@ -93,7 +93,7 @@ class SoundClipPlayer::Speaker {
   // Written once while decoding, read-only from then on.
   std::array<std::vector<SentenceSample>, kClipSet.size()> clips_;
   // Made on the player's thread and ended there, so that a thread left behind keeps them.
-  std::optional<PulseOutput> server_;
+  std::unique_ptr<PulseOutput> server_;
   AlsaOutput card_;
 };
 
@@ -126,8 +126,10 @@ void SoundClipPlayer::Speaker::DecodeClips() {
       clips[i] = DecodeClip(*file);
     }
   }
+  // Connecting begins here, outside the lock, so that Stop never waits for it.
+  auto server = std::make_unique<PulseOutput>();
   std::lock_guard lock(mutex_);
-  server_.emplace();
+  server_ = std::move(server);
   clips_ = std::move(clips);
   decodeTime_ = SoundClock::now() - start;
   if (stopped_) server_->Stop();

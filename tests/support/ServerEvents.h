@@ -7,11 +7,13 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace brimbel::testing {
 
@@ -60,5 +62,22 @@ class ServerEvents {
   std::filesystem::path file_;
   pid_t listener_ = -1;
 };
+
+// For each stream the server plays, whether it is corked ("yes" or "no"), as `pactl list
+// sink-inputs` tells it.
+inline std::vector<std::string> SinkInputsCorked() {
+  std::vector<std::string> corked;
+  FILE* output = ::popen("pactl list sink-inputs", "r");
+  if (output == nullptr) return corked;
+  char line[512];
+  while (std::fgets(line, sizeof line, output) != nullptr) {
+    std::string text(line);
+    const std::size_t label = text.find("Corked: ");
+    if (label != std::string::npos)
+      corked.push_back(text.substr(label + 8, text.find('\n') - label - 8));
+  }
+  ::pclose(output);
+  return corked;
+}
 
 }  // namespace brimbel::testing
