@@ -90,7 +90,8 @@ TEST_F(SoundServerTest, SentencesReachTheSinkSampleForSample) {
     ASSERT_TRUE(found.has_value())
         << SentenceClips(sentence).size() << "-clip sentence: "
         << testing::DescribeBreak(Samples(played.begin() + static_cast<long>(from), played.end()),
-                                  expected);
+                                  expected)
+        << testing::KeepForLooking(played, "sentences");
     from += *found + expected.size();
   }
 }
@@ -163,7 +164,7 @@ TEST_F(SoundServerTest, ASentenceOfLongClipsIsHeardWhole) {
   EXPECT_LT(Seconds(timing.heard - timing.called), length + Seconds(kPromptly));
   const Samples played = recording.Stop();
   EXPECT_TRUE(FindSamples(played, expected).has_value())
-      << testing::DescribeBreak(played, expected);
+      << testing::DescribeBreak(played, expected) << testing::KeepForLooking(played, "long");
 }
 
 // Stop, as closing the window does, cuts the sentence at once; every later one is silent.

@@ -117,6 +117,17 @@ inline std::size_t FoundPrefix(const Samples& recording, const Samples& samples)
   return found;
 }
 
+// Keeps what the sink played, for a look once the test has failed: a file of 16-bit mono samples
+// at 22050 Hz in the temporary folder. Tells where it is.
+inline std::string KeepForLooking(const Samples& recording, const std::string& name) {
+  const std::filesystem::path kept =
+      std::filesystem::temp_directory_path() /
+      ("brimbel-" + name + "-" + std::to_string(::getpid()) + ".raw");
+  WriteBytes(kept, {reinterpret_cast<const std::uint8_t*>(recording.data()),
+                    reinterpret_cast<const std::uint8_t*>(recording.data() + recording.size())});
+  return "; what the sink played is kept in " + kept.string() + " (s16le, 22050 Hz, mono)";
+}
+
 // For a sentence that was not found whole: where it broke off, and where its rest was found
 // again. The rest coming later than it should means the sink played something else meanwhile,
 // a dropout one hears; coming sooner, that part of what the sink played was never recorded.
