@@ -99,7 +99,8 @@ TEST_F(SoundServerTest, SentencesReachTheSinkSampleForSample) {
 // Each sentence plays in a stream of its own, opened once and closed once, whether it follows
 // the one before at once or is asked for while it plays. The stream is made ahead of its
 // sentence: three sentences open four, the last one ready for a fourth until the player ends. The
-// one that waits is corked, so that it keeps neither the server's sink nor the player awake.
+// one that waits is corked, so that it keeps neither the server's sink nor the player awake: the
+// server suspends the sink as it would with no stream at all.
 TEST_F(SoundServerTest, EachSentenceHasAStreamMadeAheadThatWaitsCorked) {
   const testing::ServerEvents events(Recording("events.txt"));
   ASSERT_GT(events.Count(""), 0u) << "pactl subscribe heard nothing";
@@ -116,6 +117,12 @@ TEST_F(SoundServerTest, EachSentenceHasAStreamMadeAheadThatWaitsCorked) {
     player.PlaySentenceAndWait(SentenceClips(kShortSentence));
     waitForEvents("'new' on sink-input", 4);
     EXPECT_EQ(testing::SinkInputsCorked(), std::vector<std::string>{"yes"});
+    // Both servers suspend a sink that nothing plays to for 5 s.
+    const Clock::time_point deadline = Clock::now() + 10s;
+    while (testing::SinkState(server_->sink) != "SUSPENDED" && Clock::now() < deadline) {
+      std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_EQ(testing::SinkState(server_->sink), "SUSPENDED");
   }
   // The server tells of the last stream's end a moment after the player is done with it.
   waitForEvents("'remove' on sink-input", 4);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -78,6 +79,23 @@ inline std::vector<std::string> SinkInputsCorked() {
   }
   ::pclose(output);
   return corked;
+}
+
+// The sink's state as `pactl list sinks short` tells it: "RUNNING", "IDLE" or "SUSPENDED".
+inline std::string SinkState(const std::string& sink) {
+  std::string state;
+  FILE* output = ::popen("pactl list sinks short", "r");
+  if (output == nullptr) return state;
+  char line[512];
+  while (std::fgets(line, sizeof line, output) != nullptr) {
+    std::istringstream fields(line);
+    std::string index, name, word;
+    fields >> index >> name;
+    if (name != sink) continue;
+    while (fields >> word) state = word;
+  }
+  ::pclose(output);
+  return state;
 }
 
 }  // namespace brimbel::testing

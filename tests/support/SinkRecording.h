@@ -22,16 +22,20 @@ namespace brimbel::testing {
 
 // The private sound server that tests/support/with-sound-server started for this test, if any.
 struct SoundServer {
+  std::string sink;
   std::string monitor;
   std::filesystem::path pidFile;
   std::string restart;
 
   static std::optional<SoundServer> FromEnvironment() {
+    const char* sink = std::getenv("SOUND_SINK");
     const char* monitor = std::getenv("SOUND_MONITOR");
     const char* pidFile = std::getenv("SOUND_SERVER_PID_FILE");
     const char* restart = std::getenv("SOUND_SERVER_RESTART");
-    if (monitor == nullptr || pidFile == nullptr || restart == nullptr) return std::nullopt;
-    return SoundServer{monitor, pidFile, restart};
+    if (sink == nullptr || monitor == nullptr || pidFile == nullptr || restart == nullptr) {
+      return std::nullopt;
+    }
+    return SoundServer{sink, monitor, pidFile, restart};
   }
 
   // Sends the signal to every process of the server.
