@@ -126,8 +126,10 @@ void SoundClipPlayer::Speaker::DecodeClips() {
       clips[i] = DecodeClip(*file);
     }
   }
+  // Connecting begins here, outside the lock, so that Stop never waits for it.
+  std::unique_ptr<SoundOutput> server = MakeServerOutput();
   std::lock_guard lock(mutex_);
-  server_ = MakeServerOutput();
+  server_ = std::move(server);
   clips_ = std::move(clips);
   decodeTime_ = SoundClock::now() - start;
   if (stopped_) server_->Stop();

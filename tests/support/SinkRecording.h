@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -22,16 +23,20 @@ namespace brimbel::testing {
 
 // The private sound server that tests/support/with-sound-server started for this test, if any.
 struct SoundServer {
+  std::string sink;
   std::string monitor;
   std::filesystem::path pidFile;
   std::string restart;
 
   static std::optional<SoundServer> FromEnvironment() {
+    const char* sink = std::getenv("SOUND_SINK");
     const char* monitor = std::getenv("SOUND_MONITOR");
     const char* pidFile = std::getenv("SOUND_SERVER_PID_FILE");
     const char* restart = std::getenv("SOUND_SERVER_RESTART");
-    if (monitor == nullptr || pidFile == nullptr || restart == nullptr) return std::nullopt;
-    return SoundServer{monitor, pidFile, restart};
+    if (sink == nullptr || monitor == nullptr || pidFile == nullptr || restart == nullptr) {
+      return std::nullopt;
+    }
+    return SoundServer{sink, monitor, pidFile, restart};
   }
 
   // Sends the signal to every process of the server.
@@ -91,5 +96,16 @@ class SinkRecording {
   std::filesystem::path file_;
   pid_t recorder_ = -1;
 };
+
+// Keeps what the sink played, for a look once the test has failed: a file of 16-bit mono samples
+// at 22050 Hz in the temporary folder. Tells where it is.
+inline std::string KeepForLooking(const Samples& recording, const std::string& name) {
+  const std::filesystem::path kept =
+      std::filesystem::temp_directory_path() /
+      ("brimbel-" + name + "-" + std::to_string(::getpid()) + ".raw");
+  WriteBytes(kept, {reinterpret_cast<const std::uint8_t*>(recording.data()),
+                    reinterpret_cast<const std::uint8_t*>(recording.data() + recording.size())});
+  return "; what the sink played is kept in " + kept.string() + " (s16le, 22050 Hz, mono)";
+}
 
 }  // namespace brimbel::testing
