@@ -82,10 +82,8 @@ TEST_F(WasapiSoundTest, SentencesReachTheSinkSampleForSample) {
     const Samples expected = SentenceOf(sentence);
     const Samples rest(played.begin() + static_cast<long>(from), played.end());
     const std::optional<std::size_t> found = FindSamples(rest, expected);
-    ASSERT_TRUE(found.has_value())
-        << SentenceClips(sentence).size() << "-clip sentence: its first "
-        << testing::FoundPrefix(rest, expected) << " of " << expected.size()
-        << " samples were found, in " << rest.size() << " recorded";
+    ASSERT_TRUE(found.has_value()) << SentenceClips(sentence).size()
+                                   << "-clip sentence: " << testing::DescribeBreak(rest, expected);
     from += *found + expected.size();
   }
 }
@@ -116,8 +114,7 @@ TEST_F(WasapiSoundTest, EverySentenceIsHeardWholeAndItsFirstWordSoon) {
     const Samples expected = SentenceOf(sentences[i]);
     const std::optional<std::size_t> found = FindSamples(played, expected);
     EXPECT_TRUE(found.has_value())
-        << "sentence " << i + 1 << ": its first " << testing::FoundPrefix(played, expected)
-        << " of " << expected.size() << " samples were found";
+        << "sentence " << i + 1 << ": " << testing::DescribeBreak(played, expected);
     if (!found) continue;
     const std::optional<Clock::time_point> firstWord = recording.PlayedAt(*found);
     ASSERT_TRUE(firstWord.has_value());
