@@ -20,6 +20,9 @@ using namespace std::chrono_literals;
 
 // A sentence is heard by its own length plus this, or given up.
 constexpr auto kPlayMargin = 1s;
+// The most of a sentence the engine is asked to hold at once: nearly every sentence fits whole,
+// and the rare longer one is written on as the engine plays it, this far ahead.
+constexpr auto kMostBuffered = 20s;
 // The engine converts the sentence's format to its own, as a sound server does.
 constexpr DWORD kStreamFlags = AUDCLNT_STREAMFLAGS_EVENTCALLBACK |
                                AUDCLNT_STREAMFLAGS_AUTOCONVERTPCM |
@@ -99,14 +102,14 @@ PlayOutcome WasapiOutput::Play(std::span<const SentenceSample> sentence,
   ComObject<IAudioRenderClient> render;
   ComObject<IAudioClock> clock;
   const WAVEFORMATEX format = SentenceFormat();
-  const auto wholeSentence =
-      std::chrono::ceil<ReferenceTime>(PlayingTime(sentence.size(), kSentenceRate));
+  const auto buffered = std::chrono::ceil<ReferenceTime>(
+      std::min<SoundClock::duration>(PlayingTime(sentence.size(), kSentenceRate), kMostBuffered));
   UINT32 bufferFrames = 0;
   UINT64 clockRate = 0;
   if (!bufferReady ||
       FAILED(device->Activate(__uuidof(IAudioClient), CLSCTX_INPROC_SERVER, nullptr,
                               client.OutVoid())) ||
-      FAILED(client->Initialize(AUDCLNT_SHAREMODE_SHARED, kStreamFlags, wholeSentence.count(), 0,
+      FAILED(client->Initialize(AUDCLNT_SHAREMODE_SHARED, kStreamFlags, buffered.count(), 0,
                                 &format, nullptr)) ||
       FAILED(client->SetEventHandle(bufferReady.get())) ||
       FAILED(client->GetBufferSize(&bufferFrames)) ||
@@ -117,7 +120,7 @@ PlayOutcome WasapiOutput::Play(std::span<const SentenceSample> sentence,
   }
 
   // Writes as much of the rest of the sentence as the buffer has room for: all of it at once,
-  // unless the engine granted a smaller buffer than asked for.
+  // unless it is longer than the buffer.
   std::size_t written = 0;
   const auto feed = [&] {
     UINT32 queued = 0;

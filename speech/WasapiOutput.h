@@ -8,8 +8,9 @@ namespace brimbel {
 
 // Plays sentences through Windows' shared audio engine with WASAPI: each sentence goes to the
 // default output device in a stream of its own, whose buffer in the engine holds all of it and
-// which starts playing with its first samples; should the engine grant a smaller buffer, the rest
-// follows as the engine asks for it. The engine converts the sentence to its own format.
+// which starts playing with its first samples; of a sentence longer than 20 s, or one the engine
+// grants less room, the rest follows as the engine asks for it. The engine converts the sentence
+// to its own format.
 //
 // The stream is made anew for each sentence, so a sentence goes to the device that is the
 // default at that moment. Play waits on the engine's events and Stop's, each wait with a
