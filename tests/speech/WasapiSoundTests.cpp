@@ -127,6 +127,39 @@ TEST_F(WasapiSoundTest, EverySentenceIsHeardWholeAndItsFirstWordSoon) {
   std::cout << "\n";
 }
 
+// A parent's own clips may each be 30 s long: a sentence longer than the 20 s the engine is
+// asked to hold is written on as it plays, and heard whole, sample for sample. The clips are
+// noise, each at a loudness of its own, 4 s long: a 40 s sentence.
+TEST_F(WasapiSoundTest, ASentenceOfLongClipsIsHeardWhole) {
+  // "1 hundred plus 70 7 is 1 hundred 70 7": ten clips.
+  const DrillState tenClips{13, 100, 77, 177, kAddition};
+  const std::vector<std::string_view> names = SentenceClips(tenClips);
+  ASSERT_EQ(names.size(), 10u);
+  int loudness = 0;
+  for (const std::string_view name : names) {
+    const std::string clip = folder_.UnixPath(std::string(name));
+    ASSERT_EQ(
+        testing::RunOnLinux("test -e '" + clip + "' || sox -R -D -q -n -r 22050 -c 1 -b 16 '" +
+                            clip + "' synth 4 whitenoise vol 0." + std::to_string(10 + loudness++)),
+        0);
+  }
+  const std::filesystem::path clips = folder_.WindowsPath("");
+  std::vector<Samples> clipSamples;
+  for (const std::string_view name : names) clipSamples.push_back(ReadWavSamples(clips / name));
+  const Samples expected = JoinSentence(
+      std::vector<std::span<const SentenceSample>>(clipSamples.begin(), clipSamples.end()));
+
+  WineSinkRecording recording(*server_, folder_, "sink.raw");
+  SoundClipPlayer player(clips);
+  player.PlaySentenceAndWait(names);
+  const SentenceTiming timing = player.LastSentenceTiming();
+  EXPECT_EQ(timing.outcome, PlayOutcome::kHeard);
+  EXPECT_EQ(timing.frames, expected.size());
+  const Samples played = recording.Stop();
+  EXPECT_TRUE(FindSamples(played, expected).has_value())
+      << testing::DescribeBreak(played, expected);
+}
+
 // Stop, as closing the window does, cuts the sentence at once; every later one is silent.
 TEST_F(WasapiSoundTest, StopCutsTheSentenceAtOnce) {
   WineSinkRecording recording(*server_, folder_, "sink.raw");
