@@ -43,6 +43,7 @@ class ComObject {
   Interface** Out() { return &object_; }
   void** OutVoid() { return reinterpret_cast<void**>(&object_); }
   Interface* operator->() const { return object_; }
+  Interface& operator*() const { return *object_; }
 
  private:
   Interface* object_ = nullptr;
@@ -65,6 +66,65 @@ DWORD MillisecondsUntil(SoundClock::time_point deadline) {
 }
 
 }  // namespace
+
+// One sentence's stream on a device, in the sentence's format. Released, it ends, and with it
+// any sound still queued in it.
+class WasapiOutput::SentenceStream {
+ public:
+  // Makes the stream, its buffer in the engine holding `buffered` of the sentence; false if the
+  // device refuses it.
+  bool Open(IMMDevice& device, SoundClock::duration buffered) {
+    const WAVEFORMATEX format = SentenceFormat();
+    return bufferReady_ &&
+           SUCCEEDED(device.Activate(__uuidof(IAudioClient), CLSCTX_INPROC_SERVER, nullptr,
+                                     client_.OutVoid())) &&
+           SUCCEEDED(client_->Initialize(AUDCLNT_SHAREMODE_SHARED, kStreamFlags,
+                                         std::chrono::ceil<ReferenceTime>(buffered).count(), 0,
+                                         &format, nullptr)) &&
+           SUCCEEDED(client_->SetEventHandle(bufferReady_.get())) &&
+           SUCCEEDED(client_->GetBufferSize(&bufferFrames_)) &&
+           SUCCEEDED(client_->GetService(IID_PPV_ARGS(render_.Out()))) &&
+           SUCCEEDED(client_->GetService(IID_PPV_ARGS(clock_.Out()))) &&
+           SUCCEEDED(clock_->GetFrequency(&clockRate_));
+  }
+
+  bool Start() { return SUCCEEDED(client_->Start()); }
+
+  // Set by the engine once each of its periods while the stream runs.
+  HANDLE BufferReady() const { return bufferReady_.get(); }
+
+  // Writes as much of the sentence after `written` as the buffer has room for, and counts it;
+  // false once the device has failed or gone away.
+  bool Feed(std::span<const SentenceSample> sentence, std::size_t& written) {
+    UINT32 queued = 0;
+    if (FAILED(client_->GetCurrentPadding(&queued))) return false;
+    const auto frames = static_cast<UINT32>(
+        std::min<std::size_t>(bufferFrames_ - queued, sentence.size() - written));
+    if (frames == 0) return true;
+    BYTE* buffer = nullptr;
+    if (FAILED(render_->GetBuffer(frames, &buffer))) return false;
+    std::memcpy(buffer, sentence.data() + written, frames * sizeof(SentenceSample));
+    if (FAILED(render_->ReleaseBuffer(frames, 0))) return false;
+    written += frames;
+    return true;
+  }
+
+  // The device's clock has passed the frame: it has been heard.
+  bool HasPlayed(std::size_t frames) const {
+    UINT64 position = 0;
+    return SUCCEEDED(clock_->GetPosition(&position, nullptr)) &&
+           position * kSentenceRate >= frames * clockRate_;
+  }
+
+ private:
+  // Declared first, so closed last: the engine sets it until the client is released.
+  const Event bufferReady_{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
+  ComObject<IAudioClient> client_;
+  ComObject<IAudioRenderClient> render_;
+  ComObject<IAudioClock> clock_;
+  UINT32 bufferFrames_ = 0;
+  UINT64 clockRate_ = 0;
+};
 
 void WasapiOutput::EventClose::operator()(void* event) const { CloseHandle(event); }
 
@@ -95,66 +155,32 @@ PlayOutcome WasapiOutput::Play(std::span<const SentenceSample> sentence,
     return PlayOutcome::kNoOutput;
   }
 
-  // Closed last: the engine sets it until the client is released, which also ends the stream
-  // and any sound still queued in it.
-  const Event bufferReady(CreateEventW(nullptr, FALSE, FALSE, nullptr));
-  ComObject<IAudioClient> client;
-  ComObject<IAudioRenderClient> render;
-  ComObject<IAudioClock> clock;
-  const WAVEFORMATEX format = SentenceFormat();
-  const auto buffered = std::chrono::ceil<ReferenceTime>(
-      std::min<SoundClock::duration>(PlayingTime(sentence.size(), kSentenceRate), kMostBuffered));
-  UINT32 bufferFrames = 0;
-  UINT64 clockRate = 0;
-  if (!bufferReady ||
-      FAILED(device->Activate(__uuidof(IAudioClient), CLSCTX_INPROC_SERVER, nullptr,
-                              client.OutVoid())) ||
-      FAILED(client->Initialize(AUDCLNT_SHAREMODE_SHARED, kStreamFlags, buffered.count(), 0,
-                                &format, nullptr)) ||
-      FAILED(client->SetEventHandle(bufferReady.get())) ||
-      FAILED(client->GetBufferSize(&bufferFrames)) ||
-      FAILED(client->GetService(IID_PPV_ARGS(render.Out()))) ||
-      FAILED(client->GetService(IID_PPV_ARGS(clock.Out()))) ||
-      FAILED(clock->GetFrequency(&clockRate))) {
+  const SoundClock::duration length = PlayingTime(sentence.size(), kSentenceRate);
+  SentenceStream stream;
+  if (!stream.Open(*device, std::min<SoundClock::duration>(length, kMostBuffered))) {
     return PlayOutcome::kFailed;
   }
-
-  // Writes as much of the rest of the sentence as the buffer has room for: all of it at once,
-  // unless it is longer than the buffer.
+  // All of the sentence at once, unless it is longer than the buffer.
   std::size_t written = 0;
   const auto feed = [&] {
-    UINT32 queued = 0;
-    if (FAILED(client->GetCurrentPadding(&queued))) return false;
-    const auto frames = static_cast<UINT32>(
-        std::min<std::size_t>(bufferFrames - queued, sentence.size() - written));
-    if (frames == 0) return true;
-    BYTE* buffer = nullptr;
-    if (FAILED(render->GetBuffer(frames, &buffer))) return false;
-    std::memcpy(buffer, sentence.data() + written, frames * sizeof(SentenceSample));
-    if (FAILED(render->ReleaseBuffer(frames, 0))) return false;
-    written += frames;
-    if (written == sentence.size()) handedOver();
+    const bool wasWhole = written == sentence.size();
+    if (!stream.Feed(sentence, written)) return false;
+    if (!wasWhole && written == sentence.size()) handedOver();
     return true;
   };
-  // The device's clock has passed the last frame: it has been heard.
-  const auto playedOut = [&] {
-    UINT64 position = 0;
-    return SUCCEEDED(clock->GetPosition(&position, nullptr)) && written == sentence.size() &&
-           position * kSentenceRate >= sentence.size() * clockRate;
-  };
-  if (!feed() || FAILED(client->Start())) return PlayOutcome::kFailed;
+  if (!feed() || !stream.Start()) return PlayOutcome::kFailed;
 
-  // The engine sets bufferReady once each of its periods while the stream runs; a device that
-  // went away fails the next call, and one that stalls lets the deadline pass.
-  const SoundClock::time_point deadline =
-      DeadlineIn(PlayingTime(sentence.size(), kSentenceRate) + kPlayMargin);
-  const std::array<HANDLE, 2> events{stopped_.get(), bufferReady.get()};
+  // A device that went away fails the next call, and one that stalls lets the deadline pass.
+  const SoundClock::time_point deadline = DeadlineIn(length + kPlayMargin);
+  const std::array<HANDLE, 2> events{stopped_.get(), stream.BufferReady()};
   while (true) {
     const DWORD woken =
         WaitForMultipleObjects(events.size(), events.data(), FALSE, MillisecondsUntil(deadline));
     if (woken == WAIT_OBJECT_0) return PlayOutcome::kStopped;
     if (woken != WAIT_OBJECT_0 + 1 || !feed()) return PlayOutcome::kFailed;
-    if (playedOut()) return PlayOutcome::kHeard;
+    if (written == sentence.size() && stream.HasPlayed(sentence.size())) {
+      return PlayOutcome::kHeard;
+    }
   }
 }
 

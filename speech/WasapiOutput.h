@@ -30,6 +30,7 @@ class WasapiOutput : public SoundOutput {
   void Stop() override;
 
  private:
+  class SentenceStream;
   struct EventClose {
     void operator()(void* event) const;
   };
