@@ -26,23 +26,19 @@ def check(condition, message):
 
 
 class Wine:
-    """A fresh Wine prefix of its own, booted once."""
+    """A fresh Wine prefix of its own, set up by tests/support/in-wine, which runs every program
+    in it; no DLLs but the prefix's own and the program's are in reach."""
 
     def __init__(self, work, display):
         self.prefix = os.path.join(work, "prefix")
-        self.env = dict(os.environ, WINEPREFIX=self.prefix, WINEDEBUG="-all", WINEARCH="win64",
-                        DISPLAY=display,
-                        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
+        self.env = dict(os.environ, WINEPREFIX=self.prefix, DISPLAY=display)
         self.env.pop("WINEPATH", None)
-        self.run("wineboot", "--init")
-        self.wait()
-        # Windows has Arial and Times New Roman; this machine has their metric twins.
-        for font, twin in (("Arial", "Liberation Sans"), ("Times New Roman", "Liberation Serif")):
-            self.run("reg", "add", r"HKCU\Software\Wine\Fonts\Replacements", "/v", font,
-                     "/t", "REG_SZ", "/d", twin, "/f")
+        self.wine = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
+                                  "in-wine"), self.prefix, ""]
+        self.run("wineboot")
 
     def run(self, *command, check_status=True):
-        result = subprocess.run(["wine", *command], env=self.env, stdout=subprocess.PIPE,
+        result = subprocess.run([*self.wine, *command], env=self.env, stdout=subprocess.PIPE,
                                 stderr=subprocess.STDOUT, text=True, errors="replace")
         if check_status and result.returncode != 0:
             raise Failure(f"wine {' '.join(command)} ended with {result.returncode}: "
@@ -50,7 +46,7 @@ class Wine:
         return result
 
     def start(self, *command):
-        return subprocess.Popen(["wine", *command], env=self.env)
+        return subprocess.Popen([*self.wine, *command], env=self.env)
 
     def wait(self):
         """Until every process in the prefix has ended, the uninstaller's own copy included."""
