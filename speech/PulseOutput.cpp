@@ -25,6 +25,10 @@ constexpr std::uint32_t kAheadBytes = PulseOutput::kAheadSeconds * kSentenceRate
 // step of being handed over. Shorter steps start it sooner but, on a busy machine, let the graph
 // miss a step, which leaves a step of silence in place of the sentence's samples.
 constexpr std::uint32_t kRequestBytes = kSentenceRate * 15 / 1000 * kFrameBytes;
+// Once the sentence plays, its first word is out, and the server is asked for steps this long
+// instead: 50 ms. A step the graph misses on a busy machine leaves silence in place of the
+// sentence's samples, and a longer step leaves more time for each.
+constexpr std::uint32_t kPlayingRequestBytes = kSentenceRate * 50 / 1000 * kFrameBytes;
 
 class LoopLock {
  public:
@@ -199,6 +203,7 @@ PlayOutcome PulseOutput::PlayStream(std::span<const SentenceSample> sentence,
       LoopLock loopLock(loop_);
       unwritten_ = sentence;
       Write();
+      pa_stream_set_started_callback(stream_, &Started, this);
       Forget(pa_stream_cork(stream_, 0, nullptr, nullptr));
       pa_stream_set_write_callback(stream_, &WriteRequested, this);
       DrainOnceWritten();
@@ -261,6 +266,7 @@ void PulseOutput::DropStream() {
     if (stream_ != nullptr) {
       pa_stream_set_state_callback(stream_, nullptr, nullptr);
       pa_stream_set_write_callback(stream_, nullptr, nullptr);
+      pa_stream_set_started_callback(stream_, nullptr, nullptr);
       pa_stream_disconnect(stream_);
       pa_stream_unref(stream_);
       stream_ = nullptr;
@@ -301,6 +307,14 @@ void PulseOutput::WriteRequested(pa_stream*, std::size_t, void* self) {
   auto& output = *static_cast<PulseOutput*>(self);
   output.Write();
   output.DrainOnceWritten();
+}
+
+void PulseOutput::Started(pa_stream* stream, void*) {
+  const pa_buffer_attr* current = pa_stream_get_buffer_attr(stream);
+  if (current == nullptr) return;
+  pa_buffer_attr buffer = *current;
+  buffer.minreq = kPlayingRequestBytes;
+  Forget(pa_stream_set_buffer_attr(stream, &buffer, nullptr, nullptr));
 }
 
 void PulseOutput::Drained(pa_stream* stream, int success, void* self) {

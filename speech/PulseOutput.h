@@ -65,6 +65,7 @@ class PulseOutput : public SoundOutput {
   static void ContextChanged(pa_context* context, void* self);
   static void StreamChanged(pa_stream* stream, void* self);
   static void WriteRequested(pa_stream* stream, std::size_t bytes, void* self);
+  static void Started(pa_stream* stream, void* self);
   static void Drained(pa_stream* stream, int success, void* self);
 
   pa_threaded_mainloop* loop_ = nullptr;
