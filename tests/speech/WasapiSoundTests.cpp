@@ -91,7 +91,7 @@ TEST_F(WasapiSoundTest, SentencesReachTheSinkSampleForSample) {
 // Sentences asked for one by one, as a learner answers, each reach the sink whole; how soon
 // each first word is played after the answer is printed, for the first sentence of a new player
 // and for the later ones.
-TEST_F(WasapiSoundTest, EverySentenceIsHeardWholeAndItsFirstWordSoon) {
+TEST_F(WasapiSoundTest, EverySentenceIsHeardWholeAndItsFirstWordTimed) {
   std::vector<DrillState> sentences;
   for (std::int16_t table = 1; table <= 10; ++table) {
     sentences.push_back({table, table, 8, static_cast<std::int16_t>(table * 8), kMultiplication});
