@@ -4,7 +4,8 @@ JOBS ?= $(shell nproc)
 PREFIX ?= $(HOME)/.local
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all run install uninstall package test test-sanitize test-debian13 bench fuzz screen-reader-check clean
+.PHONY: all run install uninstall package test test-sanitize test-debian13 bench fuzz screen-reader-check \
+	clean windows test-windows bench-windows
 
 # The program alone: no tests and no benchmarks, so none of their packages either. A build tree
 # that `make test` configured keeps its tests; only the program's targets are built here.
@@ -77,5 +78,31 @@ screen-reader-check: all
 	@tools/install-deps screen-reader
 	@tests/screen-reader/read-aloud --orca
 
+# Brimbel for 64-bit Windows, cross-built: build-windows/brimbel-<version>-setup.exe. The first
+# run builds Qt, libsndfile, libsamplerate and GoogleTest for Windows from Debian's sources into
+# ~/.cache/brimbel-windows (Qt takes an hour or more); later runs take minutes.
+windows:
+	@tools/install-deps windows
+	@tools/build-windows-deps $(JOBS)
+	@test -f build-windows/CMakeCache.txt || cmake --preset windows -DBUILD_TESTING=OFF >/dev/null
+	@cmake --build build-windows --target installer -j $(JOBS)
+
+# The tests cross-built and run under Wine, and the installer installed, used and removed again
+# under Wine on a private X server and sound server.
+test-windows:
+	@tools/install-deps windows test-windows
+	@tools/build-windows-deps $(JOBS)
+	@cmake --preset windows -DBUILD_TESTING=ON >/dev/null
+	@cmake --build build-windows -j $(JOBS)
+	@cmake --build build-windows --target installer
+	@xvfb-run -a ctest --test-dir build-windows --output-on-failure -j $(JOBS)
+
+# The Windows program's figures under Wine, beside a bare Qt window built the same way.
+bench-windows:
+	@tools/install-deps windows test-windows
+	@tools/build-windows-deps $(JOBS)
+	@cmake --preset windows -DBRIMBEL_BENCH=ON >/dev/null
+	@cmake --build build-windows --target bench -j $(JOBS)
+
 clean:
-	@rm -rf build build-sanitize build-fuzz build-package
+	@rm -rf build build-sanitize build-fuzz build-package build-windows

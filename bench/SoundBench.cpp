@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/ProcessFigures.h"
 #include "speech/ClipDecoder.h"
 #include "speech/ClipFile.h"
 #include "speech/ClipNames.h"
@@ -165,6 +166,46 @@ ThreadCost CostOver(Clock::duration span) {
   return total;
 }
 
+// The sound server's processes, as tests/support/with-sound-server names them.
+std::vector<pid_t> ServerProcesses() {
+  const char* named = std::getenv("SOUND_SERVER_PIDS");
+  std::istringstream pids(named != nullptr ? named : "");
+  std::vector<pid_t> processes;
+  for (pid_t pid = 0; pids >> pid;) processes.push_back(pid);
+  return processes;
+}
+
+ThreadCost ServerCostOver(const std::vector<pid_t>& server, Clock::duration span) {
+  ThreadCost before;
+  for (const pid_t pid : server) {
+    before.wakeups += bench::Wakeups(pid);
+    before.cpuMs += bench::CpuMilliseconds(pid);
+  }
+  std::this_thread::sleep_for(span);
+  ThreadCost over;
+  for (const pid_t pid : server) {
+    over.wakeups += bench::Wakeups(pid);
+    over.cpuMs += bench::CpuMilliseconds(pid);
+  }
+  return {over.wakeups - before.wakeups, over.cpuMs - before.cpuMs};
+}
+
+// What the server costs while the player waits with the next sentence's stream, once the
+// server's own idle timeout (5 s) is past, beside what it costs with no client at all.
+void BenchServerWhileWaiting(std::unique_ptr<SoundClipPlayer>& player) {
+  const std::vector<pid_t> server = ServerProcesses();
+  if (server.empty()) return;
+  std::this_thread::sleep_for(5s);
+  const ThreadCost waiting = ServerCostOver(server, 3s);
+  player.reset();
+  std::this_thread::sleep_for(8s);
+  const ThreadCost alone = ServerCostOver(server, 3s);
+  std::printf(
+      "  the server, 3 s: player waiting %.0f wakeups, %.1f ms CPU; no client %.0f "
+      "wakeups, %.1f ms CPU\n",
+      waiting.wakeups, waiting.cpuMs, alone.wakeups, alone.cpuMs);
+}
+
 // While the player waits between sentences, what its threads and libpulse's cost: just after a
 // sentence, and once the server has had time to suspend its sink.
 void BenchBetweenSentences() {
@@ -172,10 +213,10 @@ void BenchBetweenSentences() {
   const DrillState sentence{13, 7, 8, 56, kMultiplication};
   std::printf("Between sentences: the player's and libpulse's threads, %d runs\n", kRuns);
   std::vector<double> soonWakeups, soonCpu, laterWakeups, laterCpu;
-  SoundClipPlayer player(kClips);
-  player.DecodeTime();
+  auto player = std::make_unique<SoundClipPlayer>(kClips);
+  player->DecodeTime();
   for (int run = 0; run < kRuns; ++run) {
-    SaySentence(sentence, player);
+    SaySentence(sentence, *player);
     const ThreadCost soon = CostOver(1s);
     soonWakeups.push_back(soon.wakeups);
     soonCpu.push_back(soon.cpuMs);
@@ -188,6 +229,7 @@ void BenchBetweenSentences() {
               Median(soonWakeups), Median(soonCpu));
   std::printf("  3 s, 6 s after a sentence    median %.0f wakeups, %.1f ms CPU\n",
               Median(laterWakeups), Median(laterCpu));
+  BenchServerWhileWaiting(player);
 }
 
 }  // namespace

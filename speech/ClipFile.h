@@ -15,11 +15,13 @@ namespace brimbel {
 struct ClipFileContent {
   std::vector<std::uint8_t> bytes;
   ClipFault fault = ClipFault::kNone;
+
+  static ClipFileContent Refused(ClipFault why) { return {{}, why}; }
 };
 
 // The whole content of a regular file of at most maxBytes. Anything else (missing, a directory,
 // a FIFO, a device) is refused without blocking: a FIFO with no writer would otherwise hold the
-// reader forever.
+// reader forever. One file for each system's way to a file: PosixClipFile.cpp, Win32ClipFile.cpp.
 ClipFileContent LoadClipFile(const std::filesystem::path& path,
                              std::size_t maxBytes = kMaxClipFileBytes);
 

@@ -6,8 +6,6 @@
 namespace brimbel {
 namespace {
 
-constexpr const char* kSoundModuleName = "libbrimbel-sound.so";
-
 template <typename Wanted>
 std::optional<std::filesystem::path> FirstOf(
     std::initializer_list<std::filesystem::path> candidates, Wanted wanted) {
@@ -28,18 +26,12 @@ std::optional<std::filesystem::path> FindClipFolder(const std::filesystem::path&
 }
 
 std::optional<std::filesystem::path> FindSoundModule(const std::filesystem::path& executableDir) {
-  return FirstOf({executableDir / kSoundModuleName,
-                  executableDir / ".." / BRIMBEL_INSTALL_LIBDIR / "brimbel" / kSoundModuleName},
-                 [](const std::filesystem::path& path, std::error_code& error) {
-                   return std::filesystem::is_regular_file(path, error);
-                 });
-}
-
-std::optional<std::filesystem::path> ExecutableDir() {
-  std::error_code error;
-  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return std::nullopt;
-  return executable.parent_path();
+  return FirstOf(
+      {executableDir / BRIMBEL_SOUND_MODULE_NAME,
+       executableDir / ".." / BRIMBEL_INSTALL_LIBDIR / "brimbel" / BRIMBEL_SOUND_MODULE_NAME},
+      [](const std::filesystem::path& path, std::error_code& error) {
+        return std::filesystem::is_regular_file(path, error);
+      });
 }
 
 std::optional<std::filesystem::path> ProgramClipFolder() {

@@ -10,13 +10,14 @@ namespace brimbel {
 // or load someone else's files.
 
 // The clip folder: "clips" beside the executable (the build tree), else
-// "../share/brimbel/clips" (an installed program).
+// "../share/brimbel/clips" (an installed program, on Linux and on Windows alike).
 std::optional<std::filesystem::path> FindClipFolder(const std::filesystem::path& executableDir);
 
 // The sound module: beside the executable (the build tree), else in "../<libdir>/brimbel".
 std::optional<std::filesystem::path> FindSoundModule(const std::filesystem::path& executableDir);
 
-// The folder of the running executable.
+// The folder of the running executable, asked of the system: one file each,
+// ProcExecutableDir.cpp and Win32ExecutableDir.cpp.
 std::optional<std::filesystem::path> ExecutableDir();
 
 // The clip folder of the running executable: the program and the clip checker both look here.

@@ -1,7 +1,5 @@
 #include "speech/ModuleClipPlayer.h"
 
-#include <dlfcn.h>
-
 #include <utility>
 
 #include "speech/SilentClipPlayer.h"
@@ -13,9 +11,7 @@ namespace {
 std::unique_ptr<ClipPlayer> LoadPlayer(const std::optional<std::filesystem::path>& soundModule,
                                        const std::optional<std::filesystem::path>& clipFolder) {
   if (!soundModule || !clipFolder) return std::make_unique<SilentClipPlayer>();
-  void* module = ::dlopen(soundModule->c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (module == nullptr) return std::make_unique<SilentClipPlayer>();
-  auto open = reinterpret_cast<OpenSoundPlayerFunction>(::dlsym(module, kOpenSoundPlayerSymbol));
+  const OpenSoundPlayerFunction open = LoadSoundModule(*soundModule);
   if (open == nullptr) return std::make_unique<SilentClipPlayer>();
   return std::unique_ptr<ClipPlayer>(open(clipFolder->c_str()));
 }

@@ -2,6 +2,7 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "speech/Deadline.h"
@@ -17,11 +18,17 @@ constexpr auto kConnectWait = 1s;
 constexpr auto kStreamWait = 1s;
 // A sentence is heard by its own length plus this, or given up.
 constexpr auto kDrainMargin = 1s;
+constexpr std::uint32_t kFrameBytes = sizeof(SentenceSample) * kSentenceChannels;
+constexpr std::uint32_t kAheadBytes = PulseOutput::kAheadSeconds * kSentenceRate * kFrameBytes;
 // The server asks for more in steps this large: 15 ms. With early requests PipeWire's server runs
 // its graph in steps of about this length (512 frames at 48 kHz), so a sentence starts within a
 // step of being handed over. Shorter steps start it sooner but, on a busy machine, let the graph
 // miss a step, which leaves a step of silence in place of the sentence's samples.
-constexpr std::uint32_t kRequestBytes = kSentenceRate * 15 / 1000 * sizeof(SentenceSample);
+constexpr std::uint32_t kRequestBytes = kSentenceRate * 15 / 1000 * kFrameBytes;
+// Once the sentence plays, its first word is out, and the server is asked for steps this long
+// instead: 50 ms. A step the graph misses on a busy machine leaves silence in place of the
+// sentence's samples, and a longer step leaves more time for each.
+constexpr std::uint32_t kPlayingRequestBytes = kSentenceRate * 50 / 1000 * kFrameBytes;
 
 class LoopLock {
  public:
@@ -34,6 +41,10 @@ class LoopLock {
   pa_threaded_mainloop* loop_;
 };
 
+void Forget(pa_operation* operation) {
+  if (operation != nullptr) pa_operation_unref(operation);
+}
+
 }  // namespace
 
 PulseOutput::PulseOutput() : loop_(pa_threaded_mainloop_new()) {
@@ -41,6 +52,10 @@ PulseOutput::PulseOutput() : loop_(pa_threaded_mainloop_new()) {
     pa_threaded_mainloop_free(loop_);
     loop_ = nullptr;
   }
+  if (loop_ == nullptr) return;
+  // The first sentence's stream is made as soon as the server answers.
+  LoopLock loopLock(loop_);
+  StartConnecting();
 }
 
 PulseOutput::~PulseOutput() {
@@ -73,31 +88,42 @@ PlayOutcome PulseOutput::Play(std::span<const SentenceSample> sentence,
 }
 
 PulseOutput::Link PulseOutput::Connect() {
+  bool connecting = false;
   {
     std::lock_guard lock(mutex_);
     if (link_ == Link::kReady) return link_;
+    connecting = link_ == Link::kConnecting;
   }
-  DropConnection();
-  {
+  // A connection begun earlier is waited for; one that failed or went away is begun anew.
+  if (!connecting) {
+    DropConnection();
     LoopLock loopLock(loop_);
-    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Brimbel");
-    if (context_ == nullptr) return Link::kRefused;
-    pa_context_set_state_callback(context_, &ContextChanged, this);
-    {
-      std::lock_guard lock(mutex_);
-      link_ = Link::kConnecting;
-    }
-    // No server is started on demand: without one the sentence goes to the sound card itself.
-    // The state callback may run within the call, and takes the lock itself.
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-      std::lock_guard lock(mutex_);
-      link_ = Link::kRefused;
-    }
+    StartConnecting();
   }
   std::unique_lock lock(mutex_);
   changed_.wait_until(lock, DeadlineIn(kConnectWait),
                       [this] { return link_ != Link::kConnecting || stopped_; });
   return stopped_ ? Link::kLost : link_;
+}
+
+void PulseOutput::StartConnecting() {
+  context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Brimbel");
+  if (context_ == nullptr) {
+    std::lock_guard lock(mutex_);
+    link_ = Link::kRefused;
+    return;
+  }
+  pa_context_set_state_callback(context_, &ContextChanged, this);
+  {
+    std::lock_guard lock(mutex_);
+    link_ = Link::kConnecting;
+  }
+  // No server is started on demand: without one the sentence goes to the sound card itself.
+  // The state callback may run within the call, and takes the lock itself.
+  if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+    std::lock_guard lock(mutex_);
+    link_ = Link::kRefused;
+  }
 }
 
 void PulseOutput::DropConnection() {
@@ -115,33 +141,51 @@ void PulseOutput::DropConnection() {
   link_ = Link::kNone;
 }
 
-PlayOutcome PulseOutput::PlayStream(std::span<const SentenceSample> sentence,
-                                    const std::function<void()>& handedOver) {
+void PulseOutput::MakeStream() {
   const pa_sample_spec format{PA_SAMPLE_S16NE, kSentenceRate, kSentenceChannels};
-  const auto bytes = static_cast<std::uint32_t>(sentence.size_bytes());
-  // The server's buffer holds the whole sentence, and the stream starts playing as soon as its
-  // first frame is there rather than once the buffer is full.
+  // The stream plays as soon as its first frame is there rather than once the buffer is full.
   pa_buffer_attr buffer{};
   buffer.maxlength = std::numeric_limits<std::uint32_t>::max();
-  buffer.tlength = bytes;
-  buffer.prebuf = sizeof(SentenceSample) * kSentenceChannels;
+  buffer.tlength = kAheadBytes;
+  buffer.prebuf = kFrameBytes;
   buffer.minreq = kRequestBytes;
   buffer.fragsize = std::numeric_limits<std::uint32_t>::max();
+  stream_ = pa_stream_new(context_, "Sentence", &format, nullptr);
+  if (stream_ == nullptr) {
+    std::lock_guard lock(mutex_);
+    streamState_ = StreamState::kFailed;
+    return;
+  }
+  pa_stream_set_state_callback(stream_, &StreamChanged, this);
   {
-    LoopLock loopLock(loop_);
-    stream_ = pa_stream_new(context_, "Sentence", &format, nullptr);
-    if (stream_ == nullptr) return PlayOutcome::kFailed;
-    pa_stream_set_state_callback(stream_, &StreamChanged, this);
+    std::lock_guard lock(mutex_);
+    streamState_ = StreamState::kCreating;
+  }
+  // Early requests make pipewire-pulse size the graph's step from minreq, not from the buffer in
+  // tlength, which would give its longest step and delay the first word by it.
+  if (pa_stream_connect_playback(
+          stream_, nullptr, &buffer,
+          static_cast<pa_stream_flags_t>(PA_STREAM_EARLY_REQUESTS | PA_STREAM_START_CORKED),
+          nullptr, nullptr) < 0) {
+    std::lock_guard lock(mutex_);
+    streamState_ = StreamState::kFailed;
+  }
+}
+
+PlayOutcome PulseOutput::PlayStream(std::span<const SentenceSample> sentence,
+                                    const std::function<void()>& handedOver) {
+  {
+    // The stream made ahead is taken; should it have failed meanwhile, or not have been made, it
+    // is made now.
+    bool makeAnew = false;
     {
       std::lock_guard lock(mutex_);
-      streamState_ = StreamState::kCreating;
+      makeAnew = streamState_ != StreamState::kCreating && streamState_ != StreamState::kReady;
     }
-    // Early requests make pipewire-pulse size the graph's step from minreq, not from the whole
-    // sentence in tlength, which would give its longest step and delay the first word by it.
-    if (pa_stream_connect_playback(stream_, nullptr, &buffer, PA_STREAM_EARLY_REQUESTS, nullptr,
-                                   nullptr) < 0) {
-      std::lock_guard lock(mutex_);
-      streamState_ = StreamState::kFailed;
+    if (makeAnew) {
+      DropStream();
+      LoopLock loopLock(loop_);
+      MakeStream();
     }
   }
 
@@ -150,20 +194,32 @@ PlayOutcome PulseOutput::PlayStream(std::span<const SentenceSample> sentence,
     return streamState_ != StreamState::kCreating || link_ != Link::kReady || stopped_;
   });
   if (streamState_ == StreamState::kReady && link_ == Link::kReady && !stopped_) {
+    streamState_ = StreamState::kPlaying;
     lock.unlock();
+    const SoundClock::time_point deadline =
+        DeadlineIn(PlayingTime(sentence.size(), kSentenceRate) + kDrainMargin);
     {
+      // The samples are there before the stream plays, so the sink starts with them.
       LoopLock loopLock(loop_);
-      pa_stream_write(stream_, sentence.data(), bytes, nullptr, 0, PA_SEEK_RELATIVE);
-      if (pa_operation* drain = pa_stream_drain(stream_, &Drained, this)) {
-        pa_operation_unref(drain);
-      }
+      unwritten_ = sentence;
+      Write();
+      pa_stream_set_started_callback(stream_, &Started, this);
+      Forget(pa_stream_cork(stream_, 0, nullptr, nullptr));
+      pa_stream_set_write_callback(stream_, &WriteRequested, this);
+      DrainOnceWritten();
     }
-    handedOver();
     lock.lock();
-    changed_.wait_until(
-        lock, DeadlineIn(PlayingTime(sentence.size(), kSentenceRate) + kDrainMargin), [this] {
-          return streamState_ != StreamState::kReady || link_ != Link::kReady || stopped_;
-        });
+    changed_.wait_until(lock, deadline, [this] {
+      return streamState_ != StreamState::kPlaying || link_ != Link::kReady || stopped_;
+    });
+    if (streamState_ == StreamState::kDraining || streamState_ == StreamState::kDrained) {
+      lock.unlock();
+      handedOver();
+      lock.lock();
+      changed_.wait_until(lock, deadline, [this] {
+        return streamState_ != StreamState::kDraining || link_ != Link::kReady || stopped_;
+      });
+    }
   }
   const PlayOutcome outcome = stopped_                                ? PlayOutcome::kStopped
                               : streamState_ == StreamState::kDrained ? PlayOutcome::kHeard
@@ -174,10 +230,34 @@ PlayOutcome PulseOutput::PlayStream(std::span<const SentenceSample> sentence,
   lock.unlock();
   if (dropConnection) {
     DropConnection();
-  } else {
-    DropStream();
+    return outcome;
+  }
+  DropStream();
+  if (outcome == PlayOutcome::kHeard) {
+    LoopLock loopLock(loop_);
+    MakeStream();
   }
   return outcome;
+}
+
+void PulseOutput::Write() {
+  const std::size_t writable = pa_stream_writable_size(stream_);
+  if (writable == static_cast<std::size_t>(-1)) return;
+  const std::size_t frames = std::min(unwritten_.size(), writable / kFrameBytes);
+  if (frames > 0 && pa_stream_write(stream_, unwritten_.data(), frames * kFrameBytes, nullptr, 0,
+                                    PA_SEEK_RELATIVE) == 0) {
+    unwritten_ = unwritten_.subspan(frames);
+  }
+}
+
+void PulseOutput::DrainOnceWritten() {
+  if (!unwritten_.empty()) return;
+  // Nothing more is written: the stream's end is asked for.
+  pa_stream_set_write_callback(stream_, nullptr, nullptr);
+  Forget(pa_stream_drain(stream_, &Drained, this));
+  std::lock_guard lock(mutex_);
+  if (streamState_ == StreamState::kPlaying) streamState_ = StreamState::kDraining;
+  changed_.notify_all();
 }
 
 void PulseOutput::DropStream() {
@@ -185,10 +265,13 @@ void PulseOutput::DropStream() {
     LoopLock loopLock(loop_);
     if (stream_ != nullptr) {
       pa_stream_set_state_callback(stream_, nullptr, nullptr);
+      pa_stream_set_write_callback(stream_, nullptr, nullptr);
+      pa_stream_set_started_callback(stream_, nullptr, nullptr);
       pa_stream_disconnect(stream_);
       pa_stream_unref(stream_);
       stream_ = nullptr;
     }
+    unwritten_ = {};
   }
   std::lock_guard lock(mutex_);
   streamState_ = StreamState::kNone;
@@ -197,6 +280,8 @@ void PulseOutput::DropStream() {
 void PulseOutput::ContextChanged(pa_context* context, void* self) {
   auto& output = *static_cast<PulseOutput*>(self);
   const pa_context_state_t state = pa_context_get_state(context);
+  // The next sentence's stream is on its way before Play hears of the connection.
+  if (state == PA_CONTEXT_READY && output.stream_ == nullptr) output.MakeStream();
   std::lock_guard lock(output.mutex_);
   if (state == PA_CONTEXT_READY) {
     output.link_ = Link::kReady;
@@ -211,17 +296,32 @@ void PulseOutput::StreamChanged(pa_stream* stream, void* self) {
   const pa_stream_state_t state = pa_stream_get_state(stream);
   std::lock_guard lock(output.mutex_);
   if (state == PA_STREAM_READY) {
-    output.streamState_ = StreamState::kReady;
+    if (output.streamState_ == StreamState::kCreating) output.streamState_ = StreamState::kReady;
   } else if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) {
     output.streamState_ = StreamState::kFailed;
   }
   output.changed_.notify_all();
 }
 
-void PulseOutput::Drained(pa_stream*, int success, void* self) {
+void PulseOutput::WriteRequested(pa_stream*, std::size_t, void* self) {
   auto& output = *static_cast<PulseOutput*>(self);
+  output.Write();
+  output.DrainOnceWritten();
+}
+
+void PulseOutput::Started(pa_stream* stream, void*) {
+  const pa_buffer_attr* current = pa_stream_get_buffer_attr(stream);
+  if (current == nullptr) return;
+  pa_buffer_attr buffer = *current;
+  buffer.minreq = kPlayingRequestBytes;
+  Forget(pa_stream_set_buffer_attr(stream, &buffer, nullptr, nullptr));
+}
+
+void PulseOutput::Drained(pa_stream* stream, int success, void* self) {
+  auto& output = *static_cast<PulseOutput*>(self);
+  if (stream != output.stream_) return;
   std::lock_guard lock(output.mutex_);
-  if (output.streamState_ == StreamState::kReady) {
+  if (output.streamState_ == StreamState::kDraining) {
     output.streamState_ = success != 0 ? StreamState::kDrained : StreamState::kFailed;
   }
   output.changed_.notify_all();

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <mutex>
+#include <span>
 
 #include "speech/SoundOutput.h"
 
@@ -11,18 +13,28 @@ struct pa_threaded_mainloop;
 
 namespace brimbel {
 
-// Plays sentences through a PulseAudio server, or PipeWire's, with libpulse's asynchronous API:
-// each sentence is handed to the server whole, in a stream of its own whose buffer on the
-// server holds all of it and which starts playing with its first samples. Nothing on this side
-// feeds it while it plays, so nothing that happens here, a busy machine for one, can cut it. The
-// connection is kept between sentences and made anew once the server went away.
+// Plays sentences through a PulseAudio server, or PipeWire's, with libpulse's asynchronous API,
+// each in a stream of its own. The stream is made ahead of its sentence, corked, so that a
+// sentence only writes its samples and uncorks it: the server links a new stream to its sink only
+// after some tens of milliseconds, which would come before the first word. Corked, it keeps
+// neither the server's sink nor this side awake. The connection is begun at once, kept between
+// sentences and made anew once the server went away.
 //
-// libpulse's main loop thread runs every callback; they only note what happened and wake the
-// thread in Play, which waits for each step with a deadline. A frozen server therefore holds a
-// sentence until the deadline and never the program's end: nothing here waits for the server
-// unbounded, and disconnecting only closes a socket.
+// The server's buffer for a stream holds kAheadSeconds: a sentence that fits, which is nearly
+// every sentence, is handed over whole at once, so nothing on this side feeds it while it plays
+// and nothing that happens here, a busy machine for one, can cut it. A longer one is written on
+// as the server asks for more, always that far ahead of what plays.
+//
+// libpulse's main loop thread runs every callback; they write what the server asks for, note
+// what happened and wake the thread in Play, which waits for each step with a deadline. A frozen
+// server therefore holds a sentence until the deadline and never the program's end: nothing here
+// waits for the server unbounded, and disconnecting only closes a socket.
 class PulseOutput : public SoundOutput {
  public:
+  // How far ahead of what plays a sentence is written. libpulse gives up on a request after 30 s,
+  // and a stream's end is such a request, sent with its last samples.
+  static constexpr int kAheadSeconds = 20;
+
   PulseOutput();
   PulseOutput(const PulseOutput&) = delete;
   PulseOutput& operator=(const PulseOutput&) = delete;
@@ -34,22 +46,34 @@ class PulseOutput : public SoundOutput {
 
  private:
   enum class Link { kNone, kConnecting, kReady, kRefused, kLost };
-  enum class StreamState { kNone, kCreating, kReady, kFailed, kDrained };
+  // A stream is made corked (kCreating, kReady), uncorked and fed with its sentence (kPlaying),
+  // then, once all of it is written, drained (kDraining, kDrained).
+  enum class StreamState { kNone, kCreating, kReady, kPlaying, kDraining, kDrained, kFailed };
 
   Link Connect();
   void DropConnection();
   PlayOutcome PlayStream(std::span<const SentenceSample> sentence,
                          const std::function<void()>& handedOver);
   void DropStream();
+  // These four with the main loop's lock held.
+  void StartConnecting();
+  void MakeStream();
+  // Writes as much of what is left of the sentence as the server asks for.
+  void Write();
+  void DrainOnceWritten();
 
   static void ContextChanged(pa_context* context, void* self);
   static void StreamChanged(pa_stream* stream, void* self);
+  static void WriteRequested(pa_stream* stream, std::size_t bytes, void* self);
+  static void Started(pa_stream* stream, void* self);
   static void Drained(pa_stream* stream, int success, void* self);
 
   pa_threaded_mainloop* loop_ = nullptr;
   // Touched only with the main loop's lock held.
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
+  // What is left to write of the sentence playing.
+  std::span<const SentenceSample> unwritten_;
 
   // What the callbacks saw, for the thread in Play. Callbacks take this lock with the main
   // loop's held; Play never takes the main loop's with this one held.

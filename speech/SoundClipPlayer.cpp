@@ -4,17 +4,17 @@
 #include <array>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include "speech/AlsaOutput.h"
 #include "speech/ClipDecoder.h"
 #include "speech/ClipFile.h"
 #include "speech/ClipNames.h"
 #include "speech/Deadline.h"
-#include "speech/PulseOutput.h"
+#include "speech/PlatformOutputs.h"
 #include "speech/SentenceSamples.h"
 
 namespace brimbel {
@@ -93,8 +93,8 @@ class SoundClipPlayer::Speaker {
   // Written once while decoding, read-only from then on.
   std::array<std::vector<SentenceSample>, kClipSet.size()> clips_;
   // Made on the player's thread and ended there, so that a thread left behind keeps them.
-  std::optional<PulseOutput> server_;
-  AlsaOutput card_;
+  std::unique_ptr<SoundOutput> server_;
+  const std::unique_ptr<SoundOutput> card_ = MakeCardOutput();
 };
 
 void SoundClipPlayer::Speaker::Run() {
@@ -126,8 +126,10 @@ void SoundClipPlayer::Speaker::DecodeClips() {
       clips[i] = DecodeClip(*file);
     }
   }
+  // Connecting begins here, outside the lock, so that Stop never waits for it.
+  std::unique_ptr<SoundOutput> server = MakeServerOutput();
   std::lock_guard lock(mutex_);
-  server_.emplace();
+  server_ = std::move(server);
   clips_ = std::move(clips);
   decodeTime_ = SoundClock::now() - start;
   if (stopped_) server_->Stop();
@@ -169,9 +171,9 @@ PlayOutcome SoundClipPlayer::Speaker::PlayThroughOutputs(std::span<const Sentenc
                                                          const std::function<void()>& handedOver,
                                                          bool& throughAlsa) {
   const PlayOutcome outcome = server_->Play(sentence, handedOver);
-  if (outcome != PlayOutcome::kNoOutput) return outcome;
+  if (outcome != PlayOutcome::kNoOutput || card_ == nullptr) return outcome;
   throughAlsa = true;
-  return card_.Play(sentence, handedOver);
+  return card_->Play(sentence, handedOver);
 }
 
 void SoundClipPlayer::Speaker::Add(Request request) {
@@ -190,7 +192,7 @@ void SoundClipPlayer::Speaker::Stop() {
   stopped_ = true;
   std::deque<Request> waiting = std::exchange(requests_, {});
   if (server_) server_->Stop();
-  card_.Stop();
+  if (card_) card_->Stop();
   lock.unlock();
   for (const Request& request : waiting) ReportEnded(request.end);
 }

@@ -25,10 +25,10 @@ struct SentenceTiming {
 
 // Plays the clip set through the sound server, or straight to the card where no server runs.
 // Its one thread first decodes every clip of the folder to the sentence format; then, sentence
-// after sentence, joins the clips, hands them whole to the server (PulseOutput), or to the card
-// (AlsaOutput) if no server answers, and reports the sentence's end once it has been heard or
-// given up. Every failure is silence reported as the sentence's end: bad clips, no server or
-// card, a server that freezes or goes away.
+// after sentence, joins the clips, hands them to the server (PulseOutput; on Windows the shared
+// audio engine, WasapiOutput), or to the card (AlsaOutput) if no server answers, and reports the
+// sentence's end once it has been heard or given up. Every failure is silence reported as the
+// sentence's end: bad clips, no server or card, a server that freezes or goes away.
 class SoundClipPlayer : public ClipPlayer {
  public:
   explicit SoundClipPlayer(std::filesystem::path clipFolder);

@@ -1,8 +1,9 @@
 #include "speech/SoundModule.h"
 
+#include "brimbel_sound_export.h"
 #include "speech/SoundClipPlayer.h"
 
-extern "C" __attribute__((visibility("default"))) brimbel::ClipPlayer* brimbel_open_sound_player(
-    const char* clipFolder) {
+extern "C" BRIMBEL_SOUND_EXPORT brimbel::ClipPlayer* brimbel_open_sound_player(
+    const std::filesystem::path::value_type* clipFolder) {
   return new brimbel::SoundClipPlayer(clipFolder);
 }

@@ -78,22 +78,25 @@ TEST_P(FindSoundModuleTest, LooksBesideTheExecutableThenUnderLib) {
   }
 }
 
+// The module's file name as the build names it: libbrimbel-sound.so, or .dll on Windows.
 const std::string kInstalledModule =
-    std::string("usr/") + BRIMBEL_INSTALL_LIBDIR + "/brimbel/libbrimbel-sound.so";
+    std::string("usr/") + BRIMBEL_INSTALL_LIBDIR + "/brimbel/" + BRIMBEL_SOUND_MODULE_NAME;
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, FindSoundModuleTest,
     ::testing::Values(
-        FolderCase{"BuildTree", {"build"}, {"build/libbrimbel-sound.so"}, "build",
-                   "build/libbrimbel-sound.so"},
+        FolderCase{"BuildTree",
+                   {"build"},
+                   {"build/" BRIMBEL_SOUND_MODULE_NAME},
+                   "build",
+                   "build/" BRIMBEL_SOUND_MODULE_NAME},
         FolderCase{"Installed",
                    {"usr/bin", "usr/" BRIMBEL_INSTALL_LIBDIR "/brimbel"},
                    {kInstalledModule},
                    "usr/bin",
                    kInstalledModule},
-        FolderCase{"Elsewhere", {"bin", "opt"}, {"opt/libbrimbel-sound.so"}, "bin",
-                   ""},
-        FolderCase{"ModuleIsAFolder", {"bin/libbrimbel-sound.so"}, {}, "bin", ""}),
+        FolderCase{"Elsewhere", {"bin", "opt"}, {"opt/" BRIMBEL_SOUND_MODULE_NAME}, "bin", ""},
+        FolderCase{"ModuleIsAFolder", {"bin/" BRIMBEL_SOUND_MODULE_NAME}, {}, "bin", ""}),
     [](const ::testing::TestParamInfo<FolderCase>& info) { return info.param.name; });
 
 TEST(ReadClipFileTest, ReadsARegularFileUpToTheCap) {
@@ -103,6 +106,42 @@ TEST(ReadClipFileTest, ReadsARegularFileUpToTheCap) {
   EXPECT_EQ(ReadClipFile(root.path() / "a.wav", 5), bytes);
   EXPECT_FALSE(ReadClipFile(root.path() / "a.wav", 4).has_value());
 }
+
+// What each system's way to a file makes of what may stand where a clip should be.
+struct LoadCase {
+  std::string name;
+  std::string folder;  // made under a temporary root, if not empty
+  std::size_t fileBytes = 0;
+  ClipFault expected = ClipFault::kNone;
+  friend void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class LoadClipFileTest : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(LoadClipFileTest, TellsWhyAClipIsRefused) {
+  const testing::TempFolder root;
+  const std::filesystem::path clip = root.path() / "7.wav";
+  if (!GetParam().folder.empty()) {
+    std::filesystem::create_directories(root.path() / GetParam().folder);
+  }
+  if (GetParam().fileBytes > 0) {
+    testing::WriteBytes(clip, std::vector<std::uint8_t>(GetParam().fileBytes, 7));
+  }
+  const ClipFileContent content = LoadClipFile(clip, 8);
+  EXPECT_EQ(content.fault, GetParam().expected);
+  if (GetParam().expected == ClipFault::kNone) {
+    EXPECT_EQ(content.bytes.size(), GetParam().fileBytes);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LoadClipFileTest,
+                         ::testing::Values(LoadCase{"AFile", "", 8, ClipFault::kNone},
+                                           LoadCase{"Missing", "", 0, ClipFault::kMissing},
+                                           LoadCase{"AFolder", "7.wav", 0, ClipFault::kNotAFile},
+                                           LoadCase{"TooLarge", "", 9, ClipFault::kFileTooLarge}),
+                         [](const ::testing::TestParamInfo<LoadCase>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace
 }  // namespace brimbel

@@ -26,6 +26,7 @@
 #include "speech/SentenceSamples.h"
 #include "speech/SoundClipPlayer.h"
 #include "support/FakeDrillView.h"
+#include "support/AlsaFileDevice.h"
 #include "support/SoundFiles.h"
 
 #if defined(__SANITIZE_ADDRESS__)

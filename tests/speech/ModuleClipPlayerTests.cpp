@@ -7,6 +7,7 @@
 #include "speech/ModuleClipPlayer.h"
 #include "speech/Sentence.h"
 #include "speech/SentenceSamples.h"
+#include "support/AlsaFileDevice.h"
 #include "support/SoundFiles.h"
 
 // The program's own way to its player: the sound module loaded with dlopen, as built.

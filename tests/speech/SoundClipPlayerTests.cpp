@@ -21,6 +21,7 @@
 #include "speech/SentenceSamples.h"
 #include "speech/SoundClipPlayer.h"
 #include "support/PlainWavHeader.h"
+#include "support/AlsaFileDevice.h"
 #include "support/SoundFiles.h"
 
 // The player on a machine without a sound server, playing straight to the card through ALSA.

@@ -3,10 +3,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <iostream>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -86,34 +88,90 @@ TEST_F(SoundServerTest, SentencesReachTheSinkSampleForSample) {
     const std::optional<std::size_t> found =
         FindSamples(Samples(played.begin() + static_cast<long>(from), played.end()), expected);
     ASSERT_TRUE(found.has_value())
-        << SentenceClips(sentence).size() << "-clip sentence: its first "
-        << testing::FoundPrefix(Samples(played.begin() + static_cast<long>(from), played.end()),
-                                expected)
-        << " of " << expected.size() << " samples were found, in " << played.size() - from
-        << " recorded";
+        << SentenceClips(sentence).size() << "-clip sentence: "
+        << testing::DescribeBreak(Samples(played.begin() + static_cast<long>(from), played.end()),
+                                  expected)
+        << testing::KeepForLooking(played, "sentences");
     from += *found + expected.size();
   }
 }
 
-// Each sentence is one stream on the server, opened once and closed once, whether it follows
-// the one before at once or is asked for while it plays.
-TEST_F(SoundServerTest, EachSentenceOpensOneStream) {
+// Each sentence plays in a stream of its own, opened once and closed once, whether it follows
+// the one before at once or is asked for while it plays. The stream is made ahead of its
+// sentence: three sentences open four, the last one ready for a fourth until the player ends. The
+// one that waits is corked, so that it keeps neither the server's sink nor the player awake: the
+// server suspends the sink as it would with no stream at all.
+TEST_F(SoundServerTest, EachSentenceHasAStreamMadeAheadThatWaitsCorked) {
   const testing::ServerEvents events(Recording("events.txt"));
   ASSERT_GT(events.Count(""), 0u) << "pactl subscribe heard nothing";
+  const auto waitForEvents = [&events](const std::string& words, std::size_t count) {
+    const Clock::time_point deadline = Clock::now() + kPromptly;
+    while (events.Count(words) < count && Clock::now() < deadline) {
+      std::this_thread::sleep_for(10ms);
+    }
+  };
   {
     SoundClipPlayer player(kShippedClips);
     player.PlaySentenceAndWait(SentenceClips(kShortSentence));
     player.PlaySentence(SentenceClips(kShortSentence), {});
     player.PlaySentenceAndWait(SentenceClips(kShortSentence));
+    waitForEvents("'new' on sink-input", 4);
+    EXPECT_EQ(testing::SinkInputsCorked(), std::vector<std::string>{"yes"});
+    // Both servers suspend a sink that nothing plays to for 5 s.
+    const Clock::time_point deadline = Clock::now() + 10s;
+    while (testing::SinkState(server_->sink) != "SUSPENDED" && Clock::now() < deadline) {
+      std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_EQ(testing::SinkState(server_->sink), "SUSPENDED");
   }
   // The server tells of the last stream's end a moment after the player is done with it.
-  const Clock::time_point deadline = Clock::now() + kPromptly;
-  while (events.Count("'remove' on sink-input") < 3 && Clock::now() < deadline) {
-    std::this_thread::sleep_for(10ms);
-  }
+  waitForEvents("'remove' on sink-input", 4);
   std::this_thread::sleep_for(200ms);
-  EXPECT_EQ(events.Count("'new' on sink-input"), 3u);
-  EXPECT_EQ(events.Count("'remove' on sink-input"), 3u);
+  EXPECT_EQ(events.Count("'new' on sink-input"), 4u);
+  EXPECT_EQ(events.Count("'remove' on sink-input"), 4u);
+}
+
+// A parent's own clips may each be 30 s long, and a sentence of ten of them five minutes: far
+// more than a server's buffer holds and than libpulse waits for the stream's end. Such a sentence
+// is heard whole, sample for sample, and the player is free right after it. The clips are noise,
+// each at a loudness of its own; BRIMBEL_LONG_CLIP_SECONDS sets their length (4 s by default, so a
+// 40 s sentence: past libpulse's 30 s and the 20 s the player writes ahead).
+TEST_F(SoundServerTest, ASentenceOfLongClipsIsHeardWhole) {
+  const char* seconds = std::getenv("BRIMBEL_LONG_CLIP_SECONDS");
+  const int clipSeconds = seconds != nullptr ? std::atoi(seconds) : 4;
+  // "1 hundred plus 70 7 is 1 hundred 70 7": ten clips.
+  const DrillState tenClips{13, 100, 77, 177, kAddition};
+  const std::vector<std::string_view> names = SentenceClips(tenClips);
+  ASSERT_EQ(names.size(), 10u);
+  const testing::TempFolder clips;
+  int loudness = 0;
+  for (const std::string_view name : names) {
+    const std::filesystem::path clip = clips.path() / name;
+    if (std::filesystem::exists(clip)) continue;
+    testing::RunSox("-n -r 22050 -c 1 -b 16 '" + clip.string() + "' synth " +
+                    std::to_string(clipSeconds) + " whitenoise vol 0." +
+                    std::to_string(10 + loudness++));
+  }
+  std::vector<Samples> clipSamples;
+  for (const std::string_view name : names) {
+    clipSamples.push_back(ReadWavSamples(clips.path() / name));
+  }
+  const Samples expected = JoinSentence(
+      std::vector<std::span<const SentenceSample>>(clipSamples.begin(), clipSamples.end()));
+
+  SinkRecording recording(*server_, Recording("sink.raw"));
+  SoundClipPlayer player(clips.path());
+  player.PlaySentenceAndWait(names);
+  const SentenceTiming timing = player.LastSentenceTiming();
+  EXPECT_EQ(timing.outcome, PlayOutcome::kHeard);
+  EXPECT_EQ(timing.frames, expected.size());
+  const double length = static_cast<double>(expected.size()) / kSentenceRate;
+  std::cout << length << " s sentence: heard after " << Seconds(timing.heard - timing.called)
+            << " s\n";
+  EXPECT_LT(Seconds(timing.heard - timing.called), length + Seconds(kPromptly));
+  const Samples played = recording.Stop();
+  EXPECT_TRUE(FindSamples(played, expected).has_value())
+      << testing::DescribeBreak(played, expected) << testing::KeepForLooking(played, "long");
 }
 
 // Stop, as closing the window does, cuts the sentence at once; every later one is silent.

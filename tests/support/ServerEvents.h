@@ -7,11 +7,14 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace brimbel::testing {
 
@@ -60,5 +63,39 @@ class ServerEvents {
   std::filesystem::path file_;
   pid_t listener_ = -1;
 };
+
+// For each stream the server plays, whether it is corked ("yes" or "no"), as `pactl list
+// sink-inputs` tells it.
+inline std::vector<std::string> SinkInputsCorked() {
+  std::vector<std::string> corked;
+  FILE* output = ::popen("pactl list sink-inputs", "r");
+  if (output == nullptr) return corked;
+  char line[512];
+  while (std::fgets(line, sizeof line, output) != nullptr) {
+    std::string text(line);
+    const std::size_t label = text.find("Corked: ");
+    if (label != std::string::npos)
+      corked.push_back(text.substr(label + 8, text.find('\n') - label - 8));
+  }
+  ::pclose(output);
+  return corked;
+}
+
+// The sink's state as `pactl list sinks short` tells it: "RUNNING", "IDLE" or "SUSPENDED".
+inline std::string SinkState(const std::string& sink) {
+  std::string state;
+  FILE* output = ::popen("pactl list sinks short", "r");
+  if (output == nullptr) return state;
+  char line[512];
+  while (std::fgets(line, sizeof line, output) != nullptr) {
+    std::istringstream fields(line);
+    std::string index, name, word;
+    fields >> index >> name;
+    if (name != sink) continue;
+    while (fields >> word) state = word;
+  }
+  ::pclose(output);
+  return state;
+}
 
 }  // namespace brimbel::testing

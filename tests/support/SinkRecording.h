@@ -9,28 +9,34 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "support/SinkSearch.h"
 #include "support/SoundFiles.h"
 
 namespace brimbel::testing {
 
 // The private sound server that tests/support/with-sound-server started for this test, if any.
 struct SoundServer {
+  std::string sink;
   std::string monitor;
   std::filesystem::path pidFile;
   std::string restart;
 
   static std::optional<SoundServer> FromEnvironment() {
+    const char* sink = std::getenv("SOUND_SINK");
     const char* monitor = std::getenv("SOUND_MONITOR");
     const char* pidFile = std::getenv("SOUND_SERVER_PID_FILE");
     const char* restart = std::getenv("SOUND_SERVER_RESTART");
-    if (monitor == nullptr || pidFile == nullptr || restart == nullptr) return std::nullopt;
-    return SoundServer{monitor, pidFile, restart};
+    if (sink == nullptr || monitor == nullptr || pidFile == nullptr || restart == nullptr) {
+      return std::nullopt;
+    }
+    return SoundServer{sink, monitor, pidFile, restart};
   }
 
   // Sends the signal to every process of the server.
@@ -91,29 +97,15 @@ class SinkRecording {
   pid_t recorder_ = -1;
 };
 
-// Where the samples are found whole, one after the other, in what was recorded.
-inline std::optional<std::size_t> FindSamples(const Samples& recording, const Samples& samples) {
-  const auto found =
-      std::search(recording.begin(), recording.end(), samples.begin(), samples.end());
-  if (samples.empty() || found == recording.end()) return std::nullopt;
-  return static_cast<std::size_t>(found - recording.begin());
-}
-
-// How many of the samples, from the first on, are found one after the other in what was
-// recorded: where a sentence that was not found whole broke off.
-inline std::size_t FoundPrefix(const Samples& recording, const Samples& samples) {
-  std::size_t found = 0;
-  std::size_t missing = samples.size() + 1;
-  while (found + 1 < missing) {
-    const std::size_t length = found + (missing - found) / 2;
-    const auto end = samples.begin() + static_cast<std::ptrdiff_t>(length);
-    if (std::search(recording.begin(), recording.end(), samples.begin(), end) != recording.end()) {
-      found = length;
-    } else {
-      missing = length;
-    }
-  }
-  return found;
+// Keeps what the sink played, for a look once the test has failed: a file of 16-bit mono samples
+// at 22050 Hz in the temporary folder. Tells where it is.
+inline std::string KeepForLooking(const Samples& recording, const std::string& name) {
+  const std::filesystem::path kept =
+      std::filesystem::temp_directory_path() /
+      ("brimbel-" + name + "-" + std::to_string(::getpid()) + ".raw");
+  WriteBytes(kept, {reinterpret_cast<const std::uint8_t*>(recording.data()),
+                    reinterpret_cast<const std::uint8_t*>(recording.data() + recording.size())});
+  return "; what the sink played is kept in " + kept.string() + " (s16le, 22050 Hz, mono)";
 }
 
 }  // namespace brimbel::testing

@@ -28,7 +28,7 @@ inline Samples ReadRawSamples(const std::filesystem::path& path) {
 // The samples of a 16-bit mono WAV file, read without any conversion; none for any other file.
 inline Samples ReadWavSamples(const std::filesystem::path& path) {
   SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  SNDFILE* file = sf_open(path.string().c_str(), SFM_READ, &info);
   if (file == nullptr) return {};
   Samples samples;
   if (info.format == (SF_FORMAT_WAV | SF_FORMAT_PCM_16) && info.channels == 1) {
@@ -46,18 +46,6 @@ inline Samples Audible(const Samples& samples) {
   auto last = samples.end();
   while (last != first && *(last - 1) == 0) --last;
   return {first, last};
-}
-
-// Makes ALSA's file plugin the sound card and leaves no sound server to be found: a player
-// plays straight to the card, and what the card is handed lands in a file, 16-bit mono.
-inline void UseAlsaFileDevice(const std::filesystem::path& output) {
-  const std::filesystem::path config = output.parent_path() / "alsa.conf";
-  const std::string text =
-      "</usr/share/alsa/alsa.conf>\npcm.!default { type file slave.pcm \"null\" file \"" +
-      output.string() + "\" format \"raw\" }\n";
-  WriteBytes(config, {text.begin(), text.end()});
-  ::setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
-  ::setenv("PULSE_SERVER", ("unix:" + (output.parent_path() / "no-server").string()).c_str(), 1);
 }
 
 // Runs sox with the given arguments; the test fails if it does.

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <stdlib.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,8 +14,12 @@ namespace brimbel::testing {
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "brimbel-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
+    // create_directory makes no folder where one is already, so each name is tried until one
+    // is new.
+    std::random_device random;
+    do {
+      path_ = std::filesystem::temp_directory_path() / ("brimbel-" + std::to_string(random()));
+    } while (!std::filesystem::create_directory(path_));
   }
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;

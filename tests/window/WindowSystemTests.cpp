@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "window/WindowSystem.h"
+#include "window/WaylandOrX11.h"
 
 namespace brimbel {
 namespace {

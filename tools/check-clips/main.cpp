@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     return kSomeSilent;
   }
 
-  std::printf("Clips in %s:\n", folder->c_str());
+  std::printf("Clips in %s:\n", folder->string().c_str());
   std::size_t playing = 0;
   for (std::string_view name : brimbel::kClipSet) {
     const brimbel::ClipReport report = brimbel::ReportClip(*folder, name);

@@ -1,9 +1,11 @@
-#include "window/WindowSystem.h"
+#include "window/WaylandOrX11.h"
 
 #include <wayland-client.h>
 
 #include <cstdlib>
 #include <cstring>
+
+#include "window/WindowSystem.h"
 
 namespace brimbel {
 namespace {

@@ -1,0 +1,190 @@
+"""A fresh Wine prefix, a private X server and a recording of a sound server's null sink: what the
+Windows program's tests and benchmarks run it with.
+"""
+
+import array
+import glob
+import os
+import subprocess
+import time
+
+from Xlib import X, display as xdisplay, protocol
+
+RATE = 22050  # the sentences' format, which the test sound server's null sink plays in
+SILENCE_LEVEL = 104  # the player's own threshold for a word's start
+UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Brimbel"
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+    print("ok:", message, flush=True)
+
+
+class Wine:
+    """A fresh Wine prefix of its own, set up by tests/support/in-wine, which runs every program
+    in it; no DLLs but the prefix's own and the program's are in reach."""
+
+    def __init__(self, work, display):
+        self.prefix = os.path.join(work, "prefix")
+        self.env = dict(os.environ, WINEPREFIX=self.prefix, DISPLAY=display)
+        self.env.pop("WINEPATH", None)
+        self.wine = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
+                                  "in-wine"), self.prefix, ""]
+        self.run("wineboot")
+
+    def run(self, *command, check_status=True):
+        result = subprocess.run([*self.wine, *command], env=self.env, stdout=subprocess.PIPE,
+                                stderr=subprocess.STDOUT, text=True, errors="replace")
+        if check_status and result.returncode != 0:
+            raise Failure(f"wine {' '.join(command)} ended with {result.returncode}: "
+                          f"{result.stdout}")
+        return result
+
+    def start(self, *command):
+        return subprocess.Popen([*self.wine, *command], env=self.env)
+
+    def wait(self):
+        """Until every process in the prefix has ended, the uninstaller's own copy included."""
+        subprocess.run(["wineserver", "-w"], env=self.env, check=True)
+
+    def end(self):
+        subprocess.run(["wineserver", "-k"], env=self.env)
+
+    def unix_path(self, windows_path):
+        return self.run("winepath", "-u", windows_path).stdout.strip()
+
+    def folder(self, variable):
+        """A folder Windows names by an environment variable, as a path here."""
+        return self.unix_path(self.run("cmd", "/c", f"echo %{variable}%").stdout.strip())
+
+    def registry_value(self, root, name):
+        result = self.run("reg", "query", f"{root}\\{UNINSTALL_KEY}", "/v", name,
+                          check_status=False)
+        if result.returncode != 0:
+            return None
+        for line in result.stdout.splitlines():
+            parts = line.split(None, 2)
+            if len(parts) == 3 and parts[0] == name:
+                return parts[2].strip()
+        return None
+
+    def traces(self):
+        """Every file, folder and registry line in the prefix that names Brimbel."""
+        found = [path for path in glob.glob(os.path.join(self.prefix, "drive_c", "**"),
+                                            recursive=True)
+                 if "brimbel" in os.path.basename(path).lower()]
+        for root in ("HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE"):
+            export = os.path.join(self.prefix, "registry.reg")
+            self.run("regedit", "/E", export, root)
+            with open(export, encoding="utf-16", errors="replace") as lines:
+                found += [line.strip() for line in lines if "brimbel" in line.lower()]
+            os.remove(export)
+        for trace in found:
+            print("left behind:", trace, flush=True)
+        return found
+
+    def key_exists(self, root):
+        return self.run("reg", "query", f"{root}\\{UNINSTALL_KEY}", check_status=False) \
+            .returncode == 0
+
+
+class X11:
+    """A private X server, and what the test does on it."""
+
+    def __init__(self):
+        read, write = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+             "-noreset"], pass_fds=(write,), stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as names:
+            self.name = ":" + names.readline().strip()
+        self.display = xdisplay.Display(self.name)
+
+    def xdotool(self, *arguments):
+        return subprocess.run(["xdotool", *arguments], env=dict(os.environ, DISPLAY=self.name),
+                              stdout=subprocess.PIPE, text=True, check=True).stdout
+
+    def shown_window(self, title, seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            for window in self.display.screen().root.query_tree().children:
+                if window.get_wm_name() == title and \
+                        window.get_attributes().map_state == X.IsViewable:
+                    return window
+            time.sleep(0.2)
+        return None
+
+    def size_and_place(self, window):
+        geometry = window.get_geometry()
+        place = window.translate_coords(self.display.screen().root, 0, 0)
+        return geometry.width, geometry.height, -place.x, -place.y
+
+    def close(self, window):
+        """As a window manager's close button does: WM_DELETE_WINDOW."""
+        protocols = self.display.intern_atom("WM_PROTOCOLS")
+        delete = self.display.intern_atom("WM_DELETE_WINDOW")
+        event = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                             data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        window.send_event(event)
+        self.display.flush()
+
+    def end(self):
+        self.display.close()
+        self.server.terminate()
+        self.server.wait()
+
+
+class SinkRecording:
+    """What the null sink plays, from its monitor, in the sentences' own format."""
+
+    def __init__(self, path):
+        self.path = path
+        self.recorder = subprocess.Popen(
+            ["parec", "--raw", "--format=s16le", f"--rate={RATE}", "--channels=1",
+             "--latency-msec=20", "-d", os.environ["SOUND_MONITOR"]],
+            stdout=open(path, "wb"))
+        deadline = time.monotonic() + 5
+        while os.path.getsize(path) == 0 and time.monotonic() < deadline:
+            time.sleep(0.05)
+
+    def samples(self):
+        data = array.array("h")
+        with open(self.path, "rb") as recorded:
+            raw = recorded.read()
+        data.frombytes(raw[:len(raw) - len(raw) % 2])
+        return data
+
+    def length(self):
+        return os.path.getsize(self.path) // 2
+
+    def sound_after(self, start):
+        return any(abs(s) >= SILENCE_LEVEL for s in self.samples()[start:])
+
+    def wait_for_sound(self, start, seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if self.sound_after(start):
+                return True
+            time.sleep(0.1)
+        return False
+
+    def wait_for_silence(self, seconds_quiet, limit):
+        """Until the last seconds_quiet of the recording are silent; False past limit."""
+        deadline = time.monotonic() + limit
+        quiet = int(seconds_quiet * RATE)
+        while time.monotonic() < deadline:
+            time.sleep(0.2)
+            tail = self.samples()[-quiet:]
+            if len(tail) == quiet and all(s == 0 for s in tail):
+                return True
+        return False
+
+    def end(self):
+        self.recorder.terminate()
+        self.recorder.wait()
