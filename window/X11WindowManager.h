@@ -8,6 +8,6 @@ namespace brimbel {
 // whatever Qt believes them to be: weston's maximizes an X11 window from a double-click on its
 // title bar without a word in _NET_WM_STATE, and will not let it be moved until asked back.
 // Asking for a state the window is not in changes nothing. Does nothing on other window systems.
-void AskX11WindowManagerForNormalState(QWidget& window);
+void AskX11WindowManagerForNormalState(const QWidget& window);
 
 }  // namespace brimbel
