@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <chrono>
 
-#include "window/X11WindowManager.h"
+#include "window/WindowManager.h"
 
 namespace brimbel {
 namespace {
@@ -62,7 +62,7 @@ class FixedSizeKeeper : public QObject {
     if (!Stretched(window_.size())) return;
     asked_.start();
     awaitingAnswer_ = true;
-    AskX11WindowManagerForNormalState(window_);
+    AskWindowManagerForNormalState(window_);
     window_.resize(window_.maximumSize());
   }
 

@@ -1,4 +1,4 @@
-#include "window/X11WindowManager.h"
+#include "window/WindowManager.h"
 
 #include <xcb/xcb.h>
 
@@ -30,7 +30,7 @@ constexpr std::uint32_t kFromApplication = 1;
 
 }  // namespace
 
-void AskX11WindowManagerForNormalState(const QWidget& window) {
+void AskWindowManagerForNormalState(const QWidget& window) {
   // Qt's offscreen platform answers as X11 too, without a connection.
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
