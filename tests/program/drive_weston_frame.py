@@ -152,12 +152,27 @@ def drag(start, button, held_key=None, steps=10):
     return do
 
 
+def title_bar_still_moves_it(window, offset):
+    """A double-click leaves an X11 window maximized in weston, where no drag moves it, until the
+    window asks to leave that state."""
+    before = window.position()
+    xdotool("mousemove", *Places(window, offset).title_bar, "mousedown", 1)
+    for _ in range(5):
+        time.sleep(0.05)
+        xdotool("mousemove_relative", "--", 8, 6)
+    xdotool("mouseup", 1)
+    moved = window.wait_until(lambda: window.position() == (before[0] + 40, before[1] + 30))
+    check("then a drag on its title bar moves it: weston let go of its maximized state", moved,
+          f"from {before} to {window.position()}")
+
+
+# What weston does to a window of its own accord, and what to check after it, if anything more.
 ACTIONS = [
-    ("double-click on the title bar", double_click_title_bar),
-    ("Super+Shift+M", weston_key("super+shift+m")),
-    ("Super+Shift+F", weston_key("super+shift+f")),
-    ("drag on the frame's corner", drag("corner", 1)),
-    ("Super and a drag with the right button", drag("inside", 3, held_key="super")),
+    ("double-click on the title bar", double_click_title_bar, title_bar_still_moves_it),
+    ("Super+Shift+M", weston_key("super+shift+m"), None),
+    ("Super+Shift+F", weston_key("super+shift+f"), None),
+    ("drag on the frame's corner", drag("corner", 1), None),
+    ("Super and a drag with the right button", drag("inside", 3, held_key="super"), None),
 ]
 
 
@@ -174,7 +189,7 @@ def main():
     xdotool("mousemove", offset[0] + 1100, offset[1] + 900)
     xdotool("mousemove", offset[0] + 500, offset[1] + 500)
 
-    for name, act in ACTIONS:
+    for name, act, then in ACTIONS:
         window.sizes.clear()
         act(Places(window, offset))
         stretched = window.wait_until(window.stretched)
@@ -183,17 +198,8 @@ def main():
         check(f"{name}: weston stretched the window, which came back to its fixed size",
               stretched and back and window.size() == FIXED_SIZE and running(pid),
               f"sizes {sorted(set(window.sizes))}, now {window.size()}")
-        if name.startswith("double-click"):
-            before = window.position()
-            places = Places(window, offset)
-            xdotool("mousemove", *places.title_bar, "mousedown", 1)
-            for _ in range(5):
-                time.sleep(0.05)
-                xdotool("mousemove_relative", "--", 8, 6)
-            xdotool("mouseup", 1)
-            moved = window.wait_until(lambda: window.position() == (before[0] + 40, before[1] + 30))
-            check("then a drag on its title bar moves it: weston let go of its maximized state",
-                  moved, f"from {before} to {window.position()}")
+        if then:
+            then(window, offset)
 
     xdotool("mousemove", *Places(window, offset).close_button, "click", 1)
     check("the frame's close button: the program ends", window.wait_until(lambda: not running(pid)))
