@@ -89,6 +89,11 @@ class Window:
         origin = self.root.translate_coords(self.window, 0, 0)
         return origin.x, origin.y
 
+    def pointer(self):
+        """Where weston's X server last saw weston's pointer."""
+        where = self.root.query_pointer()
+        return where.root_x, where.root_y
+
     def wait_until(self, predicate, seconds=SETTLE):
         end = time.monotonic() + seconds
         while time.monotonic() < end:
@@ -114,6 +119,7 @@ class Places:
     TITLE_BAR, BORDER, CLOSE_BUTTON = 27, 6, 14
 
     def __init__(self, window, offset):
+        self.window, self.offset = window, offset
         x, y = window.position()
         x, y = x + offset[0], y + offset[1]
         width, height = FIXED_SIZE
@@ -123,22 +129,32 @@ class Places:
         # Inside the window where a click does nothing: the welcome text.
         self.inside = (x + 60, y + 60)
 
+    def hover(self, point):
+        """Moves the pointer there and waits until weston has brought it there too: weston takes
+        input only once it is fully up, which can be after the window shows on a busy machine."""
+        # From a pixel away: weston forwards no motion in a grab, nor a move to where it already is.
+        xdotool("mousemove", point[0] + 1, point[1] + 1, "mousemove", *point)
+        there = (point[0] - self.offset[0], point[1] - self.offset[1])
+        if not self.window.wait_until(lambda: self.window.pointer() == there):
+            check(f"weston follows the pointer to {there}", False, f"at {self.window.pointer()}")
+
 
 def double_click_title_bar(places):
-    xdotool("mousemove", *places.title_bar, "click", "--repeat", 2, "--delay", 80, 1)
+    places.hover(places.title_bar)
+    xdotool("click", "--repeat", 2, "--delay", 80, 1)
 
 
 def weston_key(key):
     def press(places):
-        xdotool("mousemove", *places.title_bar, "click", 1)
+        places.hover(places.title_bar)
+        xdotool("click", 1)
         xdotool("key", key)
     return press
 
 
 def drag(start, button, held_key=None, steps=10):
     def do(places):
-        xdotool("mousemove", *getattr(places, start))
-        time.sleep(0.2)
+        places.hover(getattr(places, start))
         if held_key:
             xdotool("keydown", held_key)
         xdotool("mousedown", button)
@@ -156,7 +172,9 @@ def title_bar_still_moves_it(window, offset):
     """A double-click leaves an X11 window maximized in weston, where no drag moves it, until the
     window asks to leave that state."""
     before = window.position()
-    xdotool("mousemove", *Places(window, offset).title_bar, "mousedown", 1)
+    places = Places(window, offset)
+    places.hover(places.title_bar)
+    xdotool("mousedown", 1)
     for _ in range(5):
         time.sleep(0.05)
         xdotool("mousemove_relative", "--", 8, 6)
@@ -201,7 +219,9 @@ def main():
         if then:
             then(window, offset)
 
-    xdotool("mousemove", *Places(window, offset).close_button, "click", 1)
+    places = Places(window, offset)
+    places.hover(places.close_button)
+    xdotool("click", 1)
     check("the frame's close button: the program ends", window.wait_until(lambda: not running(pid)))
     return 0 if all(results) else 1
 
