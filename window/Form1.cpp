@@ -14,7 +14,7 @@
 #include "window/AnswerBox.h"
 #include "window/FirstPaint.h"
 #include "window/Form1Accessible.h"
-#include "window/KeepNormalState.h"
+#include "window/KeepFixedSize.h"
 #include "window/Layouts.h"
 #include "window/OptionChoice.h"
 #include "window/Twips.h"
@@ -49,7 +49,7 @@ Form1::Form1(ClipPlayer& player, ProblemRandom random)
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
-  KeepNormalState(*this);
+  KeepFixedSize(*this);
   // Decoding the icon's pictures would hold up the window's first sight.
   AfterFirstPaint(*this, [this] { setWindowIcon(WindowIcon()); });
 
