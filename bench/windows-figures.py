@@ -119,7 +119,7 @@ def enter_to_first_word(x11, wine, program, sentences):
         wid = str(window.id)
         menu_bar = window.get_geometry().height - CLIENT_HEIGHT
         x11.xdotool("windowfocus", "--sync", wid)
-        x11.xdotool("key", "--delay", "150", "Down", "Down")
+        x11.xdotool("key", "--delay", "150", "Down", "Down", "space")
         x11.xdotool("mousemove", "--window", wid, str(MENU_AND_TABLE_7[0]),
                     str(menu_bar + MENU_AND_TABLE_7[1]), "click", "1")
         time.sleep(0.5)
