@@ -36,6 +36,10 @@ class Wine:
         self.wine = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
                                   "in-wine"), self.prefix, ""]
         self.run("wineboot")
+        # As a desktop shows it: the X window is the client area of a window a window manager
+        # would frame. Closing then waits 2 s for a window manager that is not there.
+        self.run("reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/t", "REG_SZ",
+                 "/d", "Y", "/f")
 
     def run(self, *command, check_status=True):
         result = subprocess.run([*self.wine, *command], env=self.env, stdout=subprocess.PIPE,
