@@ -182,7 +182,7 @@ def main():
         os.remove(bare)
         installed = int(subprocess.run(["du", "-sk", folder], stdout=subprocess.PIPE,
                                        text=True).stdout.split()[0])
-        delays = enter_to_first_word(x11, wine, program, 5)
+        delays = enter_to_first_word(x11, wine, program, 3)
 
         print("| figure                                       | unit |    median |       min |"
               "       max | runs | ratio to floor")
