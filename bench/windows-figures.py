@@ -53,7 +53,7 @@ def start_and_watch(x11, wine, program):
             elif event.type == watcher.extension_event.DamageNotify and window is not None:
                 painted = (time.monotonic() - start) * 1000
         time.sleep(0.002)
-    watched.damage_destroy()
+    watcher.damage_destroy(watched)
     root.change_attributes(event_mask=0)
     watcher.sync()
     if painted is None:
