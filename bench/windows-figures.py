@@ -53,7 +53,7 @@ def start_and_watch(x11, wine, program):
             elif event.type == watcher.extension_event.DamageNotify and window is not None:
                 painted = (time.monotonic() - start) * 1000
         time.sleep(0.002)
-    watched.damage_destroy()
+    watcher.damage_destroy(watched)
     root.change_attributes(event_mask=0)
     watcher.sync()
     if painted is None:
@@ -119,7 +119,7 @@ def enter_to_first_word(x11, wine, program, sentences):
         wid = str(window.id)
         menu_bar = window.get_geometry().height - CLIENT_HEIGHT
         x11.xdotool("windowfocus", "--sync", wid)
-        x11.xdotool("key", "--delay", "150", "Down", "Down")
+        x11.xdotool("key", "--delay", "150", "Down", "Down", "space")
         x11.xdotool("mousemove", "--window", wid, str(MENU_AND_TABLE_7[0]),
                     str(menu_bar + MENU_AND_TABLE_7[1]), "click", "1")
         time.sleep(0.5)
@@ -182,7 +182,7 @@ def main():
         os.remove(bare)
         installed = int(subprocess.run(["du", "-sk", folder], stdout=subprocess.PIPE,
                                        text=True).stdout.split()[0])
-        delays = enter_to_first_word(x11, wine, program, 5)
+        delays = enter_to_first_word(x11, wine, program, 3)
 
         print("| figure                                       | unit |    median |       min |"
               "       max | runs | ratio to floor")

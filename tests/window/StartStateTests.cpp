@@ -120,9 +120,14 @@ QString CaptionOf(QWidget* widget) {
   return {};
 }
 
-// What fontconfig gives for the names the window asks for: Debian's metric-compatible fonts.
+// What the system gives for the names the window asks for: on Windows the fonts themselves (the
+// tests' Wine is given them under their own names), on Debian fontconfig's metric-compatible ones.
 QString ResolvedFamily(const QString& family) {
+#ifdef Q_OS_WIN
+  return family;
+#else
   return family == "Arial" ? "Liberation Sans" : "Liberation Serif";
+#endif
 }
 
 class StartStateTest : public ::testing::TestWithParam<ControlCase> {};

@@ -8,7 +8,7 @@ Wine's sound driver plays to): installer_under_wine.py INSTALLER CLIPS-FOLDER
 - The installer, silent (/S), for the current user: the program, its Start menu entry and its
   uninstaller, registered in Windows' list of apps.
 - The installed program alone, without this build's DLLs, on a private X server: its window
-  has the fixed size; Multiplication is chosen with the keys and the 7's table with the mouse,
+  has the fixed size; Multiplication is chosen with the keys (arrows, Space) and the 7's table with the mouse,
   and answers are typed until the right one: each wrong one stays selected, so the next typed
   over it replaces it. The right answer's sentence, recorded from the sink's monitor, is the
   clips one after the other, the first from its first word, with nothing between them.
@@ -95,8 +95,8 @@ def drill(wine, x11, program, clips, work):
         menu_bar = height - CLIENT_HEIGHT
         wid = str(window.id)
         x11.xdotool("windowfocus", "--sync", wid)
-        # The focus opens on the operations: Down twice is Multiplication.
-        x11.xdotool("key", "--delay", "150", "Down", "Down")
+        # The focus opens on the operations: Down twice to Multiplication, Space picks it.
+        x11.xdotool("key", "--delay", "150", "Down", "Down", "space")
         # The 7's button, 1080 and 3120 twips into the client area (15 twips a pixel).
         x11.xdotool("mousemove", "--window", wid, str(1080 // 15 + 8),
                     str(menu_bar + 3120 // 15 + 8), "click", "1")
@@ -126,6 +126,7 @@ def drill(wine, x11, program, clips, work):
         time.sleep(0.5)
         factor, start = answer_until_right()
         closed = time.monotonic()
+        closed_at = recording.length()
         x11.close(window)
         try:
             brimbel.wait(10)
@@ -134,9 +135,13 @@ def drill(wine, x11, program, clips, work):
         ended = time.monotonic() - closed
         check(brimbel.returncode == 0,
               f"closing the window mid-sentence ends the program, normally, in {ended:.2f} s")
-        played = recording.length() - start
-        check(recording.wait_for_silence(0.5, 5),
-              f"and its sentence ({played / RATE:.2f} s of it played)")
+        check(recording.wait_for_silence(0.5, 5), "the sound ends")
+        samples = recording.samples()
+        last_sound = max(i for i in range(start, len(samples)) if abs(samples[i]) >= SILENCE_LEVEL)
+        after_close = (last_sound - closed_at) / RATE
+        # What Wine's driver had queued on the server (300 ms) still plays out.
+        check(after_close < 0.6, f"and so does the sentence: its last sound {after_close:.2f} s "
+              f"after the close, {(last_sound - start) / RATE:.2f} s after Enter")
     finally:
         recording.end()
 

@@ -36,6 +36,10 @@ class Wine:
         self.wine = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
                                   "in-wine"), self.prefix, ""]
         self.run("wineboot")
+        # As a desktop shows it: the X window is the client area of a window a window manager
+        # would frame. Closing then waits 2 s for a window manager that is not there.
+        self.run("reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/t", "REG_SZ",
+                 "/d", "Y", "/f")
 
     def run(self, *command, check_status=True):
         result = subprocess.run([*self.wine, *command], env=self.env, stdout=subprocess.PIPE,
@@ -74,7 +78,8 @@ class Wine:
         return None
 
     def traces(self):
-        """Every file, folder and registry line in the prefix that names Brimbel."""
+        """Every file, folder and registry line in the prefix that names Brimbel, but for Wine's
+        own record of the test sound server's sink."""
         found = [path for path in glob.glob(os.path.join(self.prefix, "drive_c", "**"),
                                             recursive=True)
                  if "brimbel" in os.path.basename(path).lower()]
@@ -82,7 +87,8 @@ class Wine:
             export = os.path.join(self.prefix, "registry.reg")
             self.run("regedit", "/E", export, root)
             with open(export, encoding="utf-16", errors="replace") as lines:
-                found += [line.strip() for line in lines if "brimbel" in line.lower()]
+                found += [line.strip() for line in lines if "brimbel" in line.lower()
+                          and os.environ.get("SOUND_SINK", "\0") not in line]
             os.remove(export)
         for trace in found:
             print("left behind:", trace, flush=True)
