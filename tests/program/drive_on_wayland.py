@@ -17,23 +17,7 @@ from Xlib import X, Xatom, display, protocol
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from accessibility_bus import find, program, pump, wait_for  # noqa: E402
-
-FIXED_SIZE = (637, 351)  # the client area and the menu bar above it
-results = []
-
-
-def check(name, passed, detail=""):
-    results.append(passed)
-    print(("ok   " if passed else "FAIL ") + name + (f" ({detail})" if detail else ""), flush=True)
-    return passed
-
-
-def running(pid):
-    try:
-        with open(f"/proc/{pid}/stat") as stat:
-            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
-    except FileNotFoundError:
-        return False
+from program_checks import FIXED_SIZE, check, exit_status, find_x11_window, running  # noqa: E402
 
 
 def press(accessible):
@@ -73,19 +57,8 @@ class X11Window:
 
     def look(self):
         """Looks for the program's window, mapped; returns it or None."""
-        self.window = self._find(self.root, self.pid)
+        self.window = find_x11_window(self.display, self.root, self.pid)
         return self.window
-
-    def _find(self, parent, pid):
-        for child in parent.query_tree().children:
-            owner = child.get_full_property(self.atom("_NET_WM_PID"), Xatom.CARDINAL)
-            if (owner and owner.value[0] == pid and child.get_wm_class() and
-                    child.get_attributes().map_state == X.IsViewable):
-                return child
-            found = self._find(child, pid)
-            if found is not None:
-                return found
-        return None
 
     def size(self):
         geometry = self.window.get_geometry()
@@ -247,7 +220,7 @@ def main():
         quit_item = find(app, lambda a: a.getRole() == pyatspi.ROLE_MENU_ITEM and a.name == "Quit")
         press(quit_item)
         check("Quit from the menu: the program ends", wait_for(lambda: not running(pid), 5))
-    return 0 if all(results) else 1
+    return exit_status()
 
 
 sys.exit(main())

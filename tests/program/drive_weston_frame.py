@@ -11,27 +11,14 @@ import subprocess
 import sys
 import time
 
-from Xlib import X, Xatom, display
+from Xlib import X, display
 
-FIXED_SIZE = (637, 351)  # the client area and the menu bar above it
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from program_checks import FIXED_SIZE, check, exit_status, find_x11_window, running  # noqa: E402
+
 # weston acts on input when it gets to it and the window answers within a few tenths of a second;
 # these bounds only keep a wrong answer from waiting for ever, and never fail a right one.
 SETTLE = 5.0
-results = []
-
-
-def check(name, passed, detail=""):
-    results.append(passed)
-    print(("ok   " if passed else "FAIL ") + name + (f" ({detail})" if detail else ""), flush=True)
-    return passed
-
-
-def running(pid):
-    try:
-        with open(f"/proc/{pid}/stat") as stat:
-            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
-    except FileNotFoundError:
-        return False
 
 
 def xdotool(*arguments):
@@ -47,27 +34,15 @@ class Window:
     def __init__(self, pid):
         self.display = display.Display()
         self.root = self.display.screen().root
-        self.atom = self.display.intern_atom
         self.window = None
         end = time.monotonic() + 20
         while self.window is None and time.monotonic() < end:
-            self.window = self._find(self.root, pid)
+            self.window = find_x11_window(self.display, self.root, pid)
             time.sleep(0.1)
         self.sizes = []
         if self.window is not None:
             self.window.change_attributes(event_mask=X.StructureNotifyMask)
             self.display.sync()
-
-    def _find(self, parent, pid):
-        for child in parent.query_tree().children:
-            owner = child.get_full_property(self.atom("_NET_WM_PID"), Xatom.CARDINAL)
-            if (owner and owner.value[0] == pid and child.get_wm_class() and
-                    child.get_attributes().map_state == X.IsViewable):
-                return child
-            found = self._find(child, pid)
-            if found is not None:
-                return found
-        return None
 
     def _collect(self):
         while self.display.pending_events():
@@ -223,7 +198,7 @@ def main():
     places.hover(places.close_button)
     xdotool("click", 1)
     check("the frame's close button: the program ends", window.wait_until(lambda: not running(pid)))
-    return 0 if all(results) else 1
+    return exit_status()
 
 
 sys.exit(main())
