@@ -1,6 +1,7 @@
 #include "window/Announcer.h"
 
 #include <QAccessibleWidget>
+#include <QMainWindow>
 
 namespace brimbel {
 
@@ -13,9 +14,12 @@ namespace brimbel {
 //
 // Built with Qt 6.4 but running with Qt 6.8's libraries (Debian 12's package on Debian 13), the
 // program cannot name the announcement, which its Qt does not have; there the message becomes
-// the window's description. Qt 6.8 sends a description's new text with its change, and Orca 48
-// says the new description of the focused object or of any object around it alone, once per
-// change.
+// the description of the window's central widget, around every control that takes the focus.
+// Qt 6.8 sends a description's new text with its change, and Orca 48 says the new description of
+// the focused object or of any object around it alone, once per change. Not the window's own
+// description: Orca 48 takes down the window's and the focused object's descriptions afresh at
+// each change of focus, so a message told just before the focus moves, as when an operation is
+// picked, would then seem no change.
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 namespace {
 
@@ -27,6 +31,11 @@ QAccessibleInterface* MakeAnnouncerAccessible(const QString& className, QObject*
     return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
   }
   return nullptr;
+}
+
+QWidget* AroundTheControls(QWidget* window) {
+  auto* main = qobject_cast<QMainWindow*>(window);
+  return main != nullptr && main->centralWidget() != nullptr ? main->centralWidget() : window;
 }
 
 }  // namespace
@@ -55,9 +64,9 @@ void Announcer::Announce(const QString& message) {
   if (changesCarryText_) {
     // The reader says a description only when it differs from the one before: the same message
     // again gets a space at its end, which no reader says.
-    QWidget* window = parentWidget();
-    window->setAccessibleDescription(
-        window->accessibleDescription() == message ? message + QLatin1Char(' ') : message);
+    QWidget* around = AroundTheControls(parentWidget());
+    around->setAccessibleDescription(
+        around->accessibleDescription() == message ? message + QLatin1Char(' ') : message);
     return;
   }
   notice_->hide();

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QMainWindow>
 #include <functional>
 #include <map>
 #include <optional>
@@ -204,9 +205,12 @@ INSTANTIATE_TEST_SUITE_P(Readers, AnnouncerTest,
 
 // Built with Qt 6.4 and run with Qt 6.8's libraries, the program has no announcement to send, and
 // Qt 6.8 sends a description's text with its change: each message becomes a new description of
-// the window, which the reader says alone, even when the message is the one before.
-TEST(AnnouncerTest, OnANewerQtEachMessageIsANewDescriptionOfTheWindow) {
-  QWidget window;
+// the widget around the window's controls, which the reader says alone, even when the message is
+// the one before.
+TEST(AnnouncerTest, OnANewerQtEachMessageIsANewDescriptionAroundTheControls) {
+  QMainWindow window;
+  auto* controls = new QWidget(&window);
+  window.setCentralWidget(controls);
   Announcer announcer(&window, QVersionNumber(6, 8, 2));
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -221,7 +225,7 @@ TEST(AnnouncerTest, OnANewerQtEachMessageIsANewDescriptionOfTheWindow) {
   EXPECT_EQ(events.Announcements(), messages);
 #else
   const std::vector<QString> described =
-      events.Descriptions(&window, QAccessible::DescriptionChanged);
+      events.Descriptions(controls, QAccessible::DescriptionChanged);
   ASSERT_EQ(described.size(), messages.size());
   for (std::size_t i = 0; i < messages.size(); ++i) {
     EXPECT_EQ(described[i].trimmed(), messages[i]) << i;
@@ -230,6 +234,7 @@ TEST(AnnouncerTest, OnANewerQtEachMessageIsANewDescriptionOfTheWindow) {
     }
   }
   EXPECT_TRUE(events.Announcements().empty()) << "no notification appears";
+  EXPECT_TRUE(window.accessibleDescription().isEmpty());
 #endif
 }
 
