@@ -50,7 +50,7 @@ test-sanitize:
 # `make test`, in a chroot that tools/in-debian13 makes once in ~/.cache/brimbel-debian13 (as
 # root, or through sudo).
 test-debian13: package
-	@tools/test-debian13
+	@JOBS=$(JOBS) tools/test-debian13
 
 # The benchmarks, and the X headers they need, only when asked for.
 bench:

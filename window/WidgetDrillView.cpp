@@ -69,14 +69,11 @@ void WidgetDrillView::AnswerRejected() { Tell("Not yet: " + problemWords_); }
 
 // Qt 6.4 sends a description change without its text, which Orca 43 cannot say, so the words are
 // always announced too. Qt 6.8 sends the text, which Orca 48 says while the box has the focus,
-// but only when it differs from the last: there an announcement as well would say it twice.
+// but only when it differs from the last: there an announcement as well would say it twice. What
+// counts is the Qt the program runs with, which for a program built with Qt 6.4 can be 6.8.
 void WidgetDrillView::Tell(const QString& words) {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-  const bool saidWithTheFocus =
-      controls_.Answer->hasFocus() && controls_.Answer->accessibleDescription() != words;
-#else
-  const bool saidWithTheFocus = false;
-#endif
+  const bool saidWithTheFocus = announcer_.ChangesCarryText() && controls_.Answer->hasFocus() &&
+                                controls_.Answer->accessibleDescription() != words;
   DescribeAnswerBox(words);
   if (!saidWithTheFocus) announcer_.Announce(words);
 }

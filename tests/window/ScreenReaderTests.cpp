@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QMainWindow>
 #include <functional>
 #include <map>
 #include <optional>
@@ -201,6 +202,41 @@ INSTANTIATE_TEST_SUITE_P(Readers, AnnouncerTest,
                          ::testing::Values(AnnouncerCase{"ReaderStartsFirst", true},
                                            AnnouncerCase{"ReaderStartsLater", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Built with Qt 6.4 and run with Qt 6.8's libraries, the program has no announcement to send, and
+// Qt 6.8 sends a description's text with its change: each message becomes a new description of
+// the widget around the window's controls, which the reader says alone, even when the message is
+// the one before.
+TEST(AnnouncerTest, OnANewerQtEachMessageIsANewDescriptionAroundTheControls) {
+  QMainWindow window;
+  auto* controls = new QWidget(&window);
+  window.setCentralWidget(controls);
+  Announcer announcer(&window, QVersionNumber(6, 8, 2));
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  AccessibleEvents events;
+  const std::vector<QString> messages = {"28 plus 79", "Not yet: 28 plus 79", "Not yet: 28 plus 79",
+                                         "Not yet: 28 plus 79", "5 minus 2"};
+
+  for (const QString& message : messages) announcer.Announce(message);
+
+  EXPECT_TRUE(announcer.ChangesCarryText());
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  EXPECT_EQ(events.Announcements(), messages);
+#else
+  const std::vector<QString> described =
+      events.Descriptions(controls, QAccessible::DescriptionChanged);
+  ASSERT_EQ(described.size(), messages.size());
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    EXPECT_EQ(described[i].trimmed(), messages[i]) << i;
+    if (i > 0) {
+      EXPECT_NE(described[i], described[i - 1]) << i;
+    }
+  }
+  EXPECT_TRUE(events.Announcements().empty()) << "no notification appears";
+  EXPECT_TRUE(window.accessibleDescription().isEmpty());
+#endif
+}
 
 // When the focus comes into the answer box, the reader reads the box and its description, which
 // must already be the new problem's.
