@@ -46,6 +46,7 @@ void WidgetDrillView::SelectAnswerText(int start, int length) {
   // The drill counts characters; Qt counts UTF-16 units. They differ only outside the
   // Basic Multilingual Plane, which the three-character box never needs to select exactly.
   AnswerBox* box = controls_.Answer;
+  // Made again, a selection already there would be told again.
   if (box->selectionStart() == start && box->selectionLength() == length) return;
   // The start is set before the length, as a text box's selection start and length are: the
   // caret goes to the start, then the selection reaches over the length. A screen reader hears
