@@ -45,7 +45,16 @@ void WidgetDrillView::SetEnabled(Control control, bool enabled) {
 void WidgetDrillView::SelectAnswerText(int start, int length) {
   // The drill counts characters; Qt counts UTF-16 units. They differ only outside the
   // Basic Multilingual Plane, which the three-character box never needs to select exactly.
-  controls_.Answer->setSelection(start, length);
+  AnswerBox* box = controls_.Answer;
+  // Made again, a selection already there would be told again.
+  if (box->selectionStart() == start && box->selectionLength() == length) return;
+  // The start is set before the length, as a text box's selection start and length are: the
+  // caret goes to the start, then the selection reaches over the length. A screen reader hears
+  // of the caret's move as well as of the selection (Qt tells a move of the caret only while
+  // nothing is selected), and Orca 48 says a selection it did not see a key of its own kind make,
+  // as here after Enter, only when it finds it at a move of the caret.
+  box->setCursorPosition(start);
+  box->setSelection(start, length);
 }
 
 void WidgetDrillView::FocusAnswer() {

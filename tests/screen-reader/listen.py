@@ -8,6 +8,7 @@ import ctypes.util
 import datetime
 import os
 import re
+import subprocess
 import sys
 import time
 
@@ -51,7 +52,16 @@ class OrcaLog:
         return [text for _, text in self.read()[mark:]]
 
     def wait_to_say(self, mark, words, seconds=30):
-        return wait_for(lambda: any(words in text for text in self.said_since(mark)), seconds)
+        """Waits until Orca has said these words, or one of them when a list, since the mark."""
+        choices = words if isinstance(words, list) else [words]
+        return wait_for(lambda: any(choice in text for text in self.said_since(mark)
+                                    for choice in choices), seconds)
+
+
+def orca_major_version():
+    version = subprocess.run(["orca", "--version"], capture_output=True, text=True).stdout
+    match = re.search(r"(\d+)\.", version)
+    return int(match.group(1)) if match else 0
 
 
 def now_of_day():
@@ -233,7 +243,15 @@ def main():
     key(TAB)
     wait_for(lambda: answer.getState().contains(pyatspi.STATE_FOCUSED), 30)
     orca_says(problem)
-    orca_says("First number: " + problem.split(" ")[0])  # the box and its labels, as it is focused
+    label = "First number: " + problem.split(" ")[0]
+    labelled_anew = label in labelled_by(answer)
+    # The box and its labels, as it is focused. Orca 48 keeps the label text it made up for an
+    # object for up to a minute, whatever the labels' own changes of name say, and so reads the
+    # label it read when the focus was last in the box: it does the same in a GTK 3 window.
+    if orca and orca_major_version() >= 48:
+        orca_says([label, "First number: " + before.split(" ")[0]])
+    else:
+        orca_says(label)
 
     step("999 and Enter: a wrong answer", orca)
     type_text("999")
@@ -296,6 +314,7 @@ def main():
         ("first focus on an operation", first_focus_is_option),
         ("no unnamed frame or separator showing", not {"frame", "separator"} & set(unnamed)),
         ("the problem is described", " minus " in problem and problem != before),
+        ("the answer box is labelled by the new problem", labelled_anew),
         ("the wrong answer is told", wrong == "Not yet: " + problem),
         ("the next problem is told", " minus " in following and " minus " in third
          and following != problem and third != following),
@@ -304,7 +323,9 @@ def main():
         ("Ctrl+Q quits", quit_ok),
     ]
     for title, words, said in expected:
-        checks.append((f'Orca says "{words}" ({title})', said))
+        said_as = " or ".join(f'"{choice}"' for choice in words) if isinstance(words, list) \
+            else f'"{words}"'
+        checks.append((f"Orca says {said_as} ({title})", said))
     if orca:
         checks.append(("Orca says no problem while the answer is read aloud",
                        len(quiet_while_busy) == 2 and all(quiet_while_busy)))

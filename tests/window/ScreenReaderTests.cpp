@@ -252,6 +252,54 @@ TEST(DescriptionTest, TheFocusArrivesWithTheNewProblem) {
             std::vector<QString>{WordsOnShow(window)});
 }
 
+struct SelectionCase {
+  const char* name;
+  void (*setUp)(ShownForm1&);
+  std::vector<QAccessible::Event> told;  // about the answer box's caret and selection, in order
+
+  friend void PrintTo(const SelectionCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// Qt tells a move of the caret only while nothing is selected, and a reader such as Orca 48 says
+// a selection made after Enter only when it finds it at a move of the caret: a wrong answer is
+// told as the caret going to its start, then the selection. One already selected is not told
+// again.
+const SelectionCase kSelections[] = {
+    {"WrongAnswer",
+     [](ShownForm1& w) {
+       ChooseSubtraction(w);
+       QTest::keyClicks(w.Answer(), "999");
+     },
+     {QAccessible::TextCaretMoved, QAccessible::TextSelectionChanged}},
+    {"SecondWrongAnswer", AnswerWrong, {}},
+};
+
+class SelectionTest : public ::testing::TestWithParam<SelectionCase> {};
+
+TEST_P(SelectionTest, AWrongAnswerIsToldSelectedFromItsStart) {
+  const SelectionCase& c = GetParam();
+  RecordingClipPlayer player;
+  ShownForm1 window(player, FixedDice());
+  AccessibleEvents events;
+  c.setUp(window);
+  events.events.clear();
+
+  QTest::keyClick(window.Answer(), Qt::Key_Return);
+
+  std::vector<QAccessible::Event> told;
+  for (const AccessibleEvents::Event& event : events.events) {
+    if (event.object == window.Answer() && (event.type == QAccessible::TextCaretMoved ||
+                                            event.type == QAccessible::TextSelectionChanged)) {
+      told.push_back(event.type);
+    }
+  }
+  EXPECT_EQ(told, c.told);
+  EXPECT_EQ(window.Answer()->selectedText(), "999");
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SelectionTest, ::testing::ValuesIn(kSelections),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(RelationTest, TheProblemLabelsLabelTheAnswerBox) {
   RecordingClipPlayer player;
   ShownForm1 window(player);
