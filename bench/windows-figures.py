@@ -4,11 +4,12 @@
 Run through tests/support/with-sound-server: windows-figures.py INSTALLER BARE-WINDOW [RUNS]
 
 The installer installs silently into a fresh Wine prefix and the bare window is put beside the
-installed program, so both load the same DLLs. On a private X server, each is started RUNS times:
-from starting it (`wine PROGRAM`, Wine's own start included) to its window's first map and first
-drawing, seen from outside through the X server; its peak memory 4 s after the start. Then the
-sizes of the installer and of the install, and from Enter on a right answer to the first word at
-the sound server's null sink, through Wine's PulseAudio driver.
+installed program, so both load the same DLLs. On a private X server, each is started RUNS times
+with Wine's server and services started with it, and RUNS times with them already up, as
+Windows' are: from starting it (`wine PROGRAM`) to its window's first map and first drawing, seen
+from outside through the X server; its peak memory 4 s after the start. Then the sizes of the
+installer and of the install, and from Return typed into the program's window on a right answer
+to the first word at the sound server's null sink, through Wine's PulseAudio driver.
 """
 
 import os
@@ -22,8 +23,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
                                 "windows"))
-from Xlib import X  # noqa: E402
-from Xlib.ext import damage  # noqa: E402
+from Xlib import X, XK  # noqa: E402
+from Xlib.ext import damage, xtest  # noqa: E402
 from wine_session import RATE, SILENCE_LEVEL, X11, Wine  # noqa: E402
 
 TABLE = 7
@@ -62,6 +63,17 @@ def start_and_watch(x11, wine, program):
     return process, window, mapped, painted
 
 
+def press_return(display):
+    """Presses and releases Return as the keyboard would, and tells when the X server had it."""
+    keycode = display.keysym_to_keycode(XK.string_to_keysym("Return"))
+    xtest.fake_input(display, X.KeyPress, keycode)
+    display.sync()
+    pressed = time.monotonic()
+    xtest.fake_input(display, X.KeyRelease, keycode)
+    display.sync()
+    return pressed
+
+
 def peak_memory_kib(pid):
     with open(f"/proc/{pid}/status") as status:
         for line in status:
@@ -70,10 +82,19 @@ def peak_memory_kib(pid):
     return 0
 
 
-def stop(wine, process):
+def stop(wine, process, warm=False):
+    """Ends the program; unless Wine is kept warm, also Wine's own processes and its server."""
     process.terminate()
     process.wait()
-    wine.wait()
+    if not warm:
+        wine.wait()
+
+
+def keep_warm(wine):
+    """A program that waits in the prefix until ended, so that Wine's server, services and
+    desktop stay up between starts, as Windows' are."""
+    return subprocess.Popen([*wine.wine, "cmd"], env=wine.env, stdin=subprocess.PIPE,
+                            stdout=subprocess.DEVNULL)
 
 
 class TimedRecording:
@@ -128,9 +149,9 @@ def enter_to_first_word(x11, wine, program, sentences):
             for factor in range(1, 13):
                 x11.xdotool("type", "--delay", "60", str(TABLE * factor))
                 time.sleep(0.3)
-                entered = time.monotonic()
-                x11.xdotool("key", "Return")
-                time.sleep(2.5)
+                entered = press_return(x11.display)
+                # A right answer is heard within tens of ms; a wrong one never.
+                time.sleep(1.5)
                 heard = recording.first_loud_after(entered)
                 if heard is not None:
                     delays.append((heard - entered) * 1000)
@@ -145,7 +166,7 @@ def enter_to_first_word(x11, wine, program, sentences):
 
 
 def row(name, unit, values, floor=None):
-    line = f"| {name:<44} | {unit:<4} | {statistics.median(values):>9.1f} | " \
+    line = f"| {name:<48} | {unit:<4} | {statistics.median(values):>9.1f} | " \
            f"{min(values):>9.1f} | {max(values):>9.1f} | {len(values):>4} |"
     if floor:
         line += f" {statistics.median(values) / statistics.median(floor):.2f} (bare Qt window)"
@@ -157,6 +178,9 @@ def main():
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 10
     work = tempfile.mkdtemp(prefix="brimbel-wine-bench-")
     x11 = X11()
+    # The X server takes no request of the DAMAGE extension from a client that has not asked for
+    # its version first.
+    x11.display.damage_query_version()
     wine = None
     try:
         wine = Wine(work, x11.name)
@@ -168,12 +192,19 @@ def main():
         shutil.copy(bare_window, bare)
 
         figures = {}
+        for warm in (False, True):
+            keeper = keep_warm(wine) if warm else None
+            for name, path in (("program", program), ("bare", bare)):
+                for _ in range(runs):
+                    process, _, mapped, painted = start_and_watch(x11, wine, path)
+                    figures.setdefault((name, warm, "mapped"), []).append(mapped)
+                    figures.setdefault((name, warm, "painted"), []).append(painted)
+                    stop(wine, process, warm)
+            if keeper is not None:
+                keeper.stdin.close()
+                keeper.wait()
+                wine.wait()
         for name, path in (("program", program), ("bare", bare)):
-            for _ in range(runs):
-                process, _, mapped, painted = start_and_watch(x11, wine, path)
-                figures.setdefault((name, "mapped"), []).append(mapped)
-                figures.setdefault((name, "painted"), []).append(painted)
-                stop(wine, process)
             for _ in range(3):
                 process, _, _, _ = start_and_watch(x11, wine, path)
                 time.sleep(4)
@@ -182,18 +213,19 @@ def main():
         os.remove(bare)
         installed = int(subprocess.run(["du", "-sk", folder], stdout=subprocess.PIPE,
                                        text=True).stdout.split()[0])
-        delays = enter_to_first_word(x11, wine, program, 3)
+        delays = enter_to_first_word(x11, wine, program, 10)
 
-        print("| figure                                       | unit |    median |       min |"
+        print("| figure                                           | unit |    median |       min |"
               "       max | runs | ratio to floor")
-        print("|----------------------------------------------|------|-----------|-----------|"
+        print("|--------------------------------------------------|------|-----------|-----------|"
               "-----------|------|---------------")
-        row("start-up to window mapped, under Wine", "ms", figures["program", "mapped"],
-            figures["bare", "mapped"])
-        row("start-up to first paint, under Wine", "ms", figures["program", "painted"],
-            figures["bare", "painted"])
-        row("  bare Qt window: to window mapped", "ms", figures["bare", "mapped"])
-        row("  bare Qt window: to first paint", "ms", figures["bare", "painted"])
+        for warm, how in ((False, "Wine started with it"), (True, "Wine already up")):
+            row(f"start-up to window mapped, {how}", "ms", figures["program", warm, "mapped"],
+                figures["bare", warm, "mapped"])
+            row(f"start-up to first paint, {how}", "ms", figures["program", warm, "painted"],
+                figures["bare", warm, "painted"])
+            row("  bare Qt window: to window mapped", "ms", figures["bare", warm, "mapped"])
+            row("  bare Qt window: to first paint", "ms", figures["bare", warm, "painted"])
         row("memory: VmHWM 4 s after start", "KiB", figures["program", "memory"],
             figures["bare", "memory"])
         row("  bare Qt window: VmHWM 4 s after start", "KiB", figures["bare", "memory"])

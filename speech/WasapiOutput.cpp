@@ -23,6 +23,10 @@ constexpr auto kPlayMargin = 1s;
 // The most of a sentence the engine is asked to hold at once: nearly every sentence fits whole,
 // and the rare longer one is written on as the engine plays it, this far ahead.
 constexpr auto kMostBuffered = 20s;
+// Silence played after each sentence before its stream is released. Releasing drops whatever
+// is still queued, and a clock that reads a little ahead of the sound would cut the sentence's
+// last samples: under Wine, now and then, the last 1 to 3 ms of a sentence were lost.
+constexpr std::size_t kTailFrames = kSentenceRate / 50;
 // The engine converts the sentence's format to its own, as a sound server does.
 constexpr DWORD kStreamFlags = AUDCLNT_STREAMFLAGS_EVENTCALLBACK |
                                AUDCLNT_STREAMFLAGS_AUTOCONVERTPCM |
@@ -93,17 +97,21 @@ class WasapiOutput::SentenceStream {
   // Set by the engine once each of its periods while the stream runs.
   HANDLE BufferReady() const { return bufferReady_.get(); }
 
-  // Writes as much of the sentence after `written` as the buffer has room for, and counts it;
-  // false once the device has failed or gone away.
-  bool Feed(std::span<const SentenceSample> sentence, std::size_t& written) {
+  // Writes as much of the sentence and the silence after it, from `written` on to `total`, as
+  // the buffer has room for, and counts it; false once the device has failed or gone away.
+  bool Feed(std::span<const SentenceSample> sentence, std::size_t total, std::size_t& written) {
     UINT32 queued = 0;
     if (FAILED(client_->GetCurrentPadding(&queued))) return false;
-    const auto frames = static_cast<UINT32>(
-        std::min<std::size_t>(bufferFrames_ - queued, sentence.size() - written));
+    const auto frames =
+        static_cast<UINT32>(std::min<std::size_t>(bufferFrames_ - queued, total - written));
     if (frames == 0) return true;
     BYTE* buffer = nullptr;
     if (FAILED(render_->GetBuffer(frames, &buffer))) return false;
-    std::memcpy(buffer, sentence.data() + written, frames * sizeof(SentenceSample));
+    const std::size_t from = std::min(written, sentence.size());
+    const std::size_t spoken = std::min<std::size_t>(frames, sentence.size() - from);
+    std::memcpy(buffer, sentence.data() + from, spoken * sizeof(SentenceSample));
+    std::memset(buffer + spoken * sizeof(SentenceSample), 0,
+                (frames - spoken) * sizeof(SentenceSample));
     if (FAILED(render_->ReleaseBuffer(frames, 0))) return false;
     written += frames;
     return true;
@@ -155,7 +163,8 @@ PlayOutcome WasapiOutput::Play(std::span<const SentenceSample> sentence,
     return PlayOutcome::kNoOutput;
   }
 
-  const SoundClock::duration length = PlayingTime(sentence.size(), kSentenceRate);
+  const std::size_t total = sentence.size() + kTailFrames;
+  const SoundClock::duration length = PlayingTime(total, kSentenceRate);
   SentenceStream stream;
   if (!stream.Open(*device, std::min<SoundClock::duration>(length, kMostBuffered))) {
     return PlayOutcome::kFailed;
@@ -163,9 +172,9 @@ PlayOutcome WasapiOutput::Play(std::span<const SentenceSample> sentence,
   // All of the sentence at once, unless it is longer than the buffer.
   std::size_t written = 0;
   const auto feed = [&] {
-    const bool wasWhole = written == sentence.size();
-    if (!stream.Feed(sentence, written)) return false;
-    if (!wasWhole && written == sentence.size()) handedOver();
+    const bool wasWhole = written >= sentence.size();
+    if (!stream.Feed(sentence, total, written)) return false;
+    if (!wasWhole && written >= sentence.size()) handedOver();
     return true;
   };
   if (!feed() || !stream.Start()) return PlayOutcome::kFailed;
@@ -178,7 +187,7 @@ PlayOutcome WasapiOutput::Play(std::span<const SentenceSample> sentence,
         WaitForMultipleObjects(events.size(), events.data(), FALSE, MillisecondsUntil(deadline));
     if (woken == WAIT_OBJECT_0) return PlayOutcome::kStopped;
     if (woken != WAIT_OBJECT_0 + 1 || !feed()) return PlayOutcome::kFailed;
-    if (written == sentence.size() && stream.HasPlayed(sentence.size())) {
+    if (written == total && stream.HasPlayed(total)) {
       return PlayOutcome::kHeard;
     }
   }

@@ -17,6 +17,7 @@
 #include "speech/SentenceSamples.h"
 #include "speech/SoundClipPlayer.h"
 #include "support/ServerEvents.h"
+#include "support/ShippedSentences.h"
 #include "support/SinkRecording.h"
 #include "support/SoundFiles.h"
 
@@ -29,29 +30,17 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::FindSamples;
+using testing::kLongSentence;
+using testing::kPromptly;
+using testing::kShippedClips;
+using testing::kShortSentence;
 using testing::ReadWavSamples;
 using testing::Samples;
+using testing::Seconds;
+using testing::SentenceOf;
 using testing::SinkRecording;
 using testing::SoundServer;
 using Clock = std::chrono::steady_clock;
-
-const std::filesystem::path kShippedClips = BRIMBEL_SHIPPED_CLIPS;
-
-// Some four seconds of speech.
-const DrillState kLongSentence{13, 100, 99, 199, kAddition};
-const DrillState kShortSentence{13, 7, 8, 56, kMultiplication};
-// Bounds that only a hang, or a sentence played out in full, would pass.
-constexpr auto kPromptly = 1500ms;
-
-double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
-
-Samples SentenceOf(const DrillState& state) {
-  std::vector<Samples> clips;
-  for (std::string_view name : SentenceClips(state)) {
-    clips.push_back(ReadWavSamples(kShippedClips / name));
-  }
-  return JoinSentence(std::vector<std::span<const SentenceSample>>(clips.begin(), clips.end()));
-}
 
 class SoundServerTest : public ::testing::Test {
  protected:

@@ -12,6 +12,7 @@
 #include "speech/Sentence.h"
 #include "speech/SentenceSamples.h"
 #include "speech/SoundClipPlayer.h"
+#include "support/ShippedSentences.h"
 #include "support/SinkSearch.h"
 #include "support/SoundFiles.h"
 #include "support/WineUnixSide.h"
@@ -26,30 +27,18 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::FindSamples;
+using testing::kLongSentence;
+using testing::kPromptly;
+using testing::kShippedClips;
+using testing::kShortSentence;
 using testing::ReadWavSamples;
 using testing::Samples;
+using testing::Seconds;
+using testing::SentenceOf;
 using testing::UnixFolder;
 using testing::WineSinkRecording;
 using testing::WineSoundServer;
 using Clock = std::chrono::steady_clock;
-
-const std::filesystem::path kShippedClips = BRIMBEL_SHIPPED_CLIPS;
-
-// Some four seconds of speech.
-const DrillState kLongSentence{13, 100, 99, 199, kAddition};
-const DrillState kShortSentence{13, 7, 8, 56, kMultiplication};
-// Bounds that only a hang, or a sentence played out in full, would pass.
-constexpr auto kPromptly = 1500ms;
-
-double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
-
-Samples SentenceOf(const DrillState& state) {
-  std::vector<Samples> clips;
-  for (std::string_view name : SentenceClips(state)) {
-    clips.push_back(ReadWavSamples(kShippedClips / name));
-  }
-  return JoinSentence(std::vector<std::span<const SentenceSample>>(clips.begin(), clips.end()));
-}
 
 class WasapiSoundTest : public ::testing::Test {
  protected:
