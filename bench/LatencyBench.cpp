@@ -128,10 +128,13 @@ int Speak(const std::filesystem::path& module, const std::filesystem::path& clip
     times.push_back(NowNs());
     drill.CheckAnswer();
     drill.ChooseKind(static_cast<std::int16_t>(times.size() % 4));
+    // As the window does once it shows a problem.
+    player->GetReady();
   };
   const auto newPlayer = [&] {
     player = std::make_unique<ModuleClipPlayer>(module, clips);
     player->StartLoading();
+    player->GetReady();
     std::this_thread::sleep_for(1s);
   };
   if (cut) {

@@ -43,6 +43,7 @@ int Speak(const std::filesystem::path& soundModule, const std::filesystem::path&
       ProblemRandom([] { return std::uint64_t{20261214}; }));
   for (int sentence = 0; sentence < sentences; ++sentence) {
     drill.ChooseKind(static_cast<std::int16_t>(sentence % 4));
+    player.GetReady();
     const std::vector<std::string_view> clips = SentenceClips(drill.state());
     for (std::string_view clip : clips) out << clip << '\t';
     out << '\n';

@@ -70,6 +70,8 @@ void BenchPlaying() {
   const Clock::duration factoryTime = Clock::now() - created;
   const Clock::duration decodeTime = player->DecodeTime();
   const long rssDecoded = RssKiB();
+  // Each sentence's problem is on show before it is answered, as in the window.
+  player->GetReady();
 
   std::vector<double> handedOver, heardLate;
   int heard = 0;
@@ -80,6 +82,7 @@ void BenchPlaying() {
     const double length = 1000.0 * static_cast<double>(t.frames) / kSentenceRate;
     heardLate.push_back(Ms(t.heard - t.called) - length);
     heard += t.outcome == PlayOutcome::kHeard;
+    player->GetReady();
     std::this_thread::sleep_for(300ms);  // a pause between sentences, as in the drill
   }
   const long rssPlayed = RssKiB();
@@ -217,6 +220,8 @@ void BenchBetweenSentences() {
   player->DecodeTime();
   for (int run = 0; run < kRuns; ++run) {
     SaySentence(sentence, *player);
+    // The next problem is on show, as in the window.
+    player->GetReady();
     const ThreadCost soon = CostOver(1s);
     soonWakeups.push_back(soon.wakeups);
     soonCpu.push_back(soon.cpuMs);

@@ -34,8 +34,11 @@ void AddSentenceFigures(FigureTable& table, const std::filesystem::path& clipFol
       SaySentence(state, player);
       timing = player.LastSentenceTiming();
       done();
+      // As the window does once it shows the next problem.
+      player.GetReady();
     });
     drill.ChooseKind(static_cast<std::int16_t>(start % 4));
+    player.GetReady();
     // The last sentence comes after the servers' 5 s suspend timeout.
     for (int sentence = 0; sentence <= sentencesPerStart; ++sentence) {
       const bool idled = sentence == sentencesPerStart;

@@ -17,6 +17,9 @@ class AlsaOutput : public SoundOutput {
 
   PlayOutcome Play(std::span<const SentenceSample> sentence,
                    const std::function<void()>& handedOver) override;
+  // The card is opened for each sentence alone: held open while a problem waits, it would be
+  // kept from every other program.
+  void GetReady() override {}
   void Stop() override { stopped_ = true; }
 
  private:

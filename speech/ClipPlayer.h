@@ -30,6 +30,10 @@ class ClipPlayer {
   // Plays the clips one straight after the other and returns at once; the end is reported
   // through `end`. A sentence asked for while another is played follows it.
   virtual void PlaySentence(std::vector<std::string_view> clips, SentenceEnd end) = 0;
+  // A sentence may be asked for soon, as once a problem is on show: what it will play through is
+  // made ready now, so that it starts at once. Before the first call the player keeps nothing
+  // open that the sound system would have to look after. Returns at once.
+  virtual void GetReady() = 0;
   // For the program's end: safe from any thread; the sentence being played ends at once and
   // every later one is silent, each still reported ended.
   virtual void Stop() = 0;

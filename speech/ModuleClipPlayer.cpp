@@ -42,6 +42,7 @@ void ModuleClipPlayer::Load() {
   std::lock_guard lock(mutex_);
   player_ = std::move(player);
   if (stopped_) player_->Stop();
+  if (readyAsked_) player_->GetReady();
   const Clock::time_point loaded = Clock::now();
   for (Waiting& sentence : waiting_) {
     if (loaded - sentence.asked > kLoadWait) {
@@ -62,6 +63,17 @@ void ModuleClipPlayer::PlaySentence(std::vector<std::string_view> clips, Sentenc
   }
   lock.unlock();
   player_->PlaySentence(std::move(clips), std::move(end));
+}
+
+void ModuleClipPlayer::GetReady() {
+  std::unique_lock lock(mutex_);
+  if (player_ == nullptr) {
+    readyAsked_ = true;
+    StartLoading(lock);
+    return;
+  }
+  lock.unlock();
+  player_->GetReady();
 }
 
 void ModuleClipPlayer::Stop() {

@@ -13,12 +13,13 @@
 
 namespace brimbel {
 
-// Loads the sound module on a thread of its own, from StartLoading or the first sentence on,
-// and hands every sentence on to the player the module makes. A sentence asked for before the
-// loading is done waits for it; one that would wait longer than kLoadWait is silent instead of
-// late. Without a module or clips, or if the module cannot be loaded, every sentence is silent.
-// The module stays loaded until the process ends, since a thread of its player may be left
-// behind in a sound library.
+// Loads the sound module on a thread of its own, from StartLoading, GetReady or the first
+// sentence on, and hands every sentence, and every GetReady, on to the player the module makes.
+// A sentence asked for before the loading is done waits for it; one that would wait longer than
+// kLoadWait is silent instead of late; a GetReady is passed on once the player is there. Without a
+// module or clips, or if the module cannot be loaded, every sentence is silent. The module stays
+// loaded until the process ends, since a thread of its player may be left behind in a sound
+// library.
 class ModuleClipPlayer : public ClipPlayer {
  public:
   static constexpr std::chrono::seconds kLoadWait{3};
@@ -30,6 +31,7 @@ class ModuleClipPlayer : public ClipPlayer {
   ~ModuleClipPlayer() override;
 
   void PlaySentence(std::vector<std::string_view> clips, SentenceEnd end) override;
+  void GetReady() override;
   void Stop() override;
   // Starts loading the module, unless it has been started.
   void StartLoading();
@@ -50,6 +52,7 @@ class ModuleClipPlayer : public ClipPlayer {
   std::mutex mutex_;
   std::unique_ptr<ClipPlayer> player_;
   bool stopped_ = false;
+  bool readyAsked_ = false;
   std::vector<Waiting> waiting_;
   std::thread loader_;
 };

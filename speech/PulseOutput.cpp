@@ -53,7 +53,7 @@ PulseOutput::PulseOutput() : loop_(pa_threaded_mainloop_new()) {
     loop_ = nullptr;
   }
   if (loop_ == nullptr) return;
-  // The first sentence's stream is made as soon as the server answers.
+  // Connecting costs nothing while it waits; a stream is made only once GetReady asks for one.
   LoopLock loopLock(loop_);
   StartConnecting();
 }
@@ -69,6 +69,25 @@ void PulseOutput::Stop() {
   std::lock_guard lock(mutex_);
   stopped_ = true;
   changed_.notify_all();
+}
+
+void PulseOutput::GetReady() {
+  if (loop_ == nullptr) return;
+  bool connected = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (stopped_) return;
+    connected = link_ == Link::kReady || link_ == Link::kConnecting;
+  }
+  // A server that went away, or was not there, may be back: it is asked again.
+  if (!connected) DropConnection();
+  LoopLock loopLock(loop_);
+  if (!connected) StartConnecting();
+  streamWanted_ = true;
+  // Otherwise the stream is made once the connection is ready.
+  if (context_ != nullptr && pa_context_get_state(context_) == PA_CONTEXT_READY) {
+    MakeStreamUnlessThere();
+  }
 }
 
 PlayOutcome PulseOutput::Play(std::span<const SentenceSample> sentence,
@@ -107,6 +126,7 @@ PulseOutput::Link PulseOutput::Connect() {
 }
 
 void PulseOutput::StartConnecting() {
+  streamWanted_ = false;
   context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Brimbel");
   if (context_ == nullptr) {
     std::lock_guard lock(mutex_);
@@ -172,21 +192,22 @@ void PulseOutput::MakeStream() {
   }
 }
 
+void PulseOutput::MakeStreamUnlessThere() {
+  {
+    std::lock_guard lock(mutex_);
+    if (streamState_ == StreamState::kCreating || streamState_ == StreamState::kReady) return;
+  }
+  DropStream();
+  MakeStream();
+}
+
 PlayOutcome PulseOutput::PlayStream(std::span<const SentenceSample> sentence,
                                     const std::function<void()>& handedOver) {
   {
     // The stream made ahead is taken; should it have failed meanwhile, or not have been made, it
     // is made now.
-    bool makeAnew = false;
-    {
-      std::lock_guard lock(mutex_);
-      makeAnew = streamState_ != StreamState::kCreating && streamState_ != StreamState::kReady;
-    }
-    if (makeAnew) {
-      DropStream();
-      LoopLock loopLock(loop_);
-      MakeStream();
-    }
+    LoopLock loopLock(loop_);
+    MakeStreamUnlessThere();
   }
 
   std::unique_lock lock(mutex_);
@@ -233,10 +254,6 @@ PlayOutcome PulseOutput::PlayStream(std::span<const SentenceSample> sentence,
     return outcome;
   }
   DropStream();
-  if (outcome == PlayOutcome::kHeard) {
-    LoopLock loopLock(loop_);
-    MakeStream();
-  }
   return outcome;
 }
 
@@ -280,8 +297,10 @@ void PulseOutput::DropStream() {
 void PulseOutput::ContextChanged(pa_context* context, void* self) {
   auto& output = *static_cast<PulseOutput*>(self);
   const pa_context_state_t state = pa_context_get_state(context);
-  // The next sentence's stream is on its way before Play hears of the connection.
-  if (state == PA_CONTEXT_READY && output.stream_ == nullptr) output.MakeStream();
+  // The stream GetReady asked for is on its way before Play hears of the connection.
+  if (state == PA_CONTEXT_READY && output.streamWanted_ && output.stream_ == nullptr) {
+    output.MakeStream();
+  }
   std::lock_guard lock(output.mutex_);
   if (state == PA_CONTEXT_READY) {
     output.link_ = Link::kReady;

@@ -14,11 +14,13 @@ struct pa_threaded_mainloop;
 namespace brimbel {
 
 // Plays sentences through a PulseAudio server, or PipeWire's, with libpulse's asynchronous API,
-// each in a stream of its own. The stream is made ahead of its sentence, corked, so that a
-// sentence only writes its samples and uncorks it: the server links a new stream to its sink only
-// after some tens of milliseconds, which would come before the first word. Corked, it keeps
-// neither the server's sink nor this side awake. The connection is begun at once, kept between
-// sentences and made anew once the server went away.
+// each in a stream of its own. The stream is made ahead of its sentence, corked, once GetReady
+// says a sentence may come, so that the sentence only writes its samples and uncorks it: the
+// server links a new stream to its sink only after some tens of milliseconds, which would come
+// before the first word. Corked, it keeps neither the server's sink nor this side awake; the
+// server tells it once that the sink was suspended, and that is all. Before the first GetReady
+// there is no stream at all. The connection is begun at once, kept between sentences and made
+// anew once the server went away.
 //
 // The server's buffer for a stream holds kAheadSeconds: a sentence that fits, which is nearly
 // every sentence, is handed over whole at once, so nothing on this side feeds it while it plays
@@ -42,6 +44,7 @@ class PulseOutput : public SoundOutput {
 
   PlayOutcome Play(std::span<const SentenceSample> sentence,
                    const std::function<void()>& handedOver) override;
+  void GetReady() override;
   void Stop() override;
 
  private:
@@ -55,9 +58,11 @@ class PulseOutput : public SoundOutput {
   PlayOutcome PlayStream(std::span<const SentenceSample> sentence,
                          const std::function<void()>& handedOver);
   void DropStream();
-  // These four with the main loop's lock held.
+  // These five with the main loop's lock held.
   void StartConnecting();
   void MakeStream();
+  // A stream that failed is made anew; one being made or ready is kept.
+  void MakeStreamUnlessThere();
   // Writes as much of what is left of the sentence as the server asks for.
   void Write();
   void DrainOnceWritten();
@@ -72,6 +77,8 @@ class PulseOutput : public SoundOutput {
   // Touched only with the main loop's lock held.
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
+  // GetReady asked for a stream while connecting: it is made once the connection is ready.
+  bool streamWanted_ = false;
   // What is left to write of the sentence playing.
   std::span<const SentenceSample> unwritten_;
 

@@ -8,6 +8,7 @@ namespace brimbel {
 class SilentClipPlayer : public ClipPlayer {
  public:
   void PlaySentence(std::vector<std::string_view>, SentenceEnd end) override { ReportEnded(end); }
+  void GetReady() override {}
   void Stop() override {}
 };
 

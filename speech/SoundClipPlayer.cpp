@@ -44,18 +44,21 @@ struct Request {
 
 // The player's thread goes through these states, in this order:
 //   decoding  every clip is decoded once; sentences asked for meanwhile wait
-//   waiting   for a sentence, or for the player's end
+//   waiting   for a sentence, for a GetReady or for the player's end
+//   readying  the server's output makes ready what the next sentence plays through; then back
+//             to waiting
 //   playing   one sentence through the server or the card, until heard, failed or stopped;
 //             then back to waiting
 //   ended     the destructor asked it to end and no sentence is left
-// Stop may come in any state: the sentence playing is cut and every later one is reported ended
-// unplayed.
+// Stop may come in any state: the sentence playing is cut, every later one is reported ended
+// unplayed and nothing is made ready any more.
 class SoundClipPlayer::Speaker {
  public:
   explicit Speaker(std::filesystem::path clipFolder) : clipFolder_(std::move(clipFolder)) {}
 
   void Run();
   void Add(Request request);
+  void GetReady();
   void Stop();
   void End();
   bool WaitUntilEnded(SoundClock::time_point deadline) {
@@ -74,7 +77,7 @@ class SoundClipPlayer::Speaker {
   }
 
  private:
-  enum class State { kDecoding, kWaiting, kPlaying, kEnded };
+  enum class State { kDecoding, kWaiting, kReadying, kPlaying, kEnded };
 
   void DecodeClips();
   void Speak(Request request);
@@ -87,6 +90,7 @@ class SoundClipPlayer::Speaker {
   State state_ = State::kDecoding;
   bool stopped_ = false;
   bool ending_ = false;
+  bool readyAsked_ = false;
   std::deque<Request> requests_;
   SentenceTiming timing_;
   SoundClock::duration decodeTime_{};
@@ -103,7 +107,14 @@ void SoundClipPlayer::Speaker::Run() {
     std::unique_lock lock(mutex_);
     state_ = State::kWaiting;
     // Nothing here waits on a server or a card: only for the caller's next sentence or its end.
-    changed_.wait(lock, [this] { return !requests_.empty() || ending_; });
+    changed_.wait(lock, [this] { return !requests_.empty() || readyAsked_ || ending_; });
+    if (readyAsked_) {
+      readyAsked_ = false;
+      state_ = State::kReadying;
+      lock.unlock();
+      server_->GetReady();
+      continue;
+    }
     if (requests_.empty()) break;
     Request request = std::move(requests_.front());
     requests_.pop_front();
@@ -187,9 +198,17 @@ void SoundClipPlayer::Speaker::Add(Request request) {
   changed_.notify_all();
 }
 
+void SoundClipPlayer::Speaker::GetReady() {
+  std::lock_guard lock(mutex_);
+  if (stopped_) return;
+  readyAsked_ = true;
+  changed_.notify_all();
+}
+
 void SoundClipPlayer::Speaker::Stop() {
   std::unique_lock lock(mutex_);
   stopped_ = true;
+  readyAsked_ = false;
   std::deque<Request> waiting = std::exchange(requests_, {});
   if (server_) server_->Stop();
   if (card_) card_->Stop();
@@ -225,6 +244,8 @@ void SoundClipPlayer::PlaySentence(std::vector<std::string_view> clips, Sentence
   }
   speaker_->Add(std::move(request));
 }
+
+void SoundClipPlayer::GetReady() { speaker_->GetReady(); }
 
 void SoundClipPlayer::Stop() { speaker_->Stop(); }
 

@@ -39,6 +39,7 @@ class SoundClipPlayer : public ClipPlayer {
   ~SoundClipPlayer() override;
 
   void PlaySentence(std::vector<std::string_view> clips, SentenceEnd end) override;
+  void GetReady() override;
   void Stop() override;
 
   SentenceTiming LastSentenceTiming() const;

@@ -24,6 +24,9 @@ class SoundOutput {
   // heard or given up; each step within a deadline of its own.
   virtual PlayOutcome Play(std::span<const SentenceSample> sentence,
                            const std::function<void()>& handedOver) = 0;
+  // A sentence may follow soon: what Play would set up first is set up now, where that makes the
+  // sentence start sooner and costs nothing while it waits. Called on Play's thread.
+  virtual void GetReady() = 0;
   // Ends the sentence being played at once; every later Play returns kStopped.
   virtual void Stop() = 0;
 };

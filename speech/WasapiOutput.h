@@ -27,6 +27,9 @@ class WasapiOutput : public SoundOutput {
 
   PlayOutcome Play(std::span<const SentenceSample> sentence,
                    const std::function<void()>& handedOver) override;
+  // Nothing is made ahead: each sentence's stream is made when it plays, on the device that is
+  // the default then.
+  void GetReady() override {}
   void Stop() override;
 
  private:

@@ -89,13 +89,23 @@ void Form1::BuildMenu() {
 
 // Every event of the window and the action it runs.
 void Form1::WireEvents() {
+  // Each of these shows a new problem, whose sentence the player then gets ready for; so does the
+  // end of a sentence (SpeakSentence). At the start screen there is nothing to get ready for.
   for (std::int16_t kind = 0; kind < 4; ++kind) {
-    RunWhenChosen(controls_.Kom[kind], this,
-                  [this, kind] { Act([this, kind] { drill_.ChooseKind(kind); }); });
+    RunWhenChosen(controls_.Kom[kind], this, [this, kind] {
+      Act([this, kind] {
+        drill_.ChooseKind(kind);
+        speaker_.GetReady();
+      });
+    });
   }
   for (std::int16_t table = 1; table <= kTableCount; ++table) {
-    RunWhenChosen(controls_.tableoption[table], this,
-                  [this, table] { Act([this, table] { drill_.ChooseTable(table); }); });
+    RunWhenChosen(controls_.tableoption[table], this, [this, table] {
+      Act([this, table] {
+        drill_.ChooseTable(table);
+        speaker_.GetReady();
+      });
+    });
   }
   const auto checkAnswer = [this] { Act([this] { drill_.CheckAnswer(); }); };
   connect(controls_.Command1, &QPushButton::clicked, this, checkAnswer);
@@ -144,6 +154,7 @@ void Form1::SpeakSentence(const DrillState& state, std::function<void()> spoken)
   speaker_.Speak(state, [this, spoken = std::move(spoken)] {
     busy_.Hide();
     if (spoken) spoken();
+    speaker_.GetReady();
   });
   if (speaker_.Speaking()) busy_.Show();
 }

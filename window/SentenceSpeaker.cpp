@@ -58,6 +58,10 @@ void SentenceSpeaker::Finish() {
   if (spoken) spoken();
 }
 
+void SentenceSpeaker::GetReady() {
+  if (!stopped_) player_.GetReady();
+}
+
 void SentenceSpeaker::Stop() {
   stopped_ = true;
   player_.Stop();

@@ -25,6 +25,8 @@ class SentenceSpeaker {
   // Must be called on the event thread.
   void Speak(const DrillState& state, std::function<void()> spoken);
   bool Speaking() const { return speaking_; }
+  // A problem is on show, whose sentence may be asked for soon: the player gets ready for it.
+  void GetReady();
   // Cuts a sentence short and silences every later one; what was to follow it never runs.
   void Stop();
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "speech/ClipNames.h"
+#include "speech/ModuleClipPlayer.h"
 #include "speech/Sentence.h"
 #include "speech/SentenceSamples.h"
 #include "speech/SoundClipPlayer.h"
@@ -41,6 +42,8 @@ using testing::SentenceOf;
 using testing::SinkRecording;
 using testing::SoundServer;
 using Clock = std::chrono::steady_clock;
+
+const std::filesystem::path kSoundModule = BRIMBEL_SOUND_MODULE;
 
 class SoundServerTest : public ::testing::Test {
  protected:
@@ -87,9 +90,11 @@ TEST_F(SoundServerTest, SentencesReachTheSinkSampleForSample) {
 
 // Each sentence plays in a stream of its own, opened once and closed once, whether it follows
 // the one before at once or is asked for while it plays. The stream is made ahead of its
-// sentence: three sentences open four, the last one ready for a fourth until the player ends. The
-// one that waits is corked, so that it keeps neither the server's sink nor the player awake: the
-// server suspends the sink as it would with no stream at all.
+// sentence, once the player is told to get ready, and not before: a player that has only
+// connected, as at the start screen, holds none. Three sentences, with a GetReady before the
+// first and after each that ends, open four, the last one ready for a fourth until the player
+// ends. The one that waits is corked, so that it keeps neither the server's sink nor the player
+// awake: the server suspends the sink as it would with no stream at all.
 TEST_F(SoundServerTest, EachSentenceHasAStreamMadeAheadThatWaitsCorked) {
   const testing::ServerEvents events(Recording("events.txt"));
   ASSERT_GT(events.Count(""), 0u) << "pactl subscribe heard nothing";
@@ -100,10 +105,22 @@ TEST_F(SoundServerTest, EachSentenceHasAStreamMadeAheadThatWaitsCorked) {
     }
   };
   {
+    const std::size_t clients = events.Count("'new' on client");
     SoundClipPlayer player(kShippedClips);
+    player.DecodeTime();
+    waitForEvents("'new' on client", clients + 1);
+    ASSERT_EQ(events.Count("'new' on client"), clients + 1) << "the player did not connect";
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(events.Count("'new' on sink-input"), 0u);
+    player.GetReady();
+    waitForEvents("'new' on sink-input", 1);
+    EXPECT_EQ(testing::SinkInputsCorked(), std::vector<std::string>{"yes"});
+
     player.PlaySentenceAndWait(SentenceClips(kShortSentence));
+    player.GetReady();
     player.PlaySentence(SentenceClips(kShortSentence), {});
     player.PlaySentenceAndWait(SentenceClips(kShortSentence));
+    player.GetReady();
     waitForEvents("'new' on sink-input", 4);
     EXPECT_EQ(testing::SinkInputsCorked(), std::vector<std::string>{"yes"});
     // Both servers suspend a sink that nothing plays to for 5 s.
@@ -118,6 +135,21 @@ TEST_F(SoundServerTest, EachSentenceHasAStreamMadeAheadThatWaitsCorked) {
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(events.Count("'new' on sink-input"), 4u);
   EXPECT_EQ(events.Count("'remove' on sink-input"), 4u);
+}
+
+// The program's own player loads its sound module once the window is on screen, and a learner
+// may pick an operation before it has: a GetReady that comes first starts the loading and is
+// passed on once the player is there.
+TEST_F(SoundServerTest, AGetReadyBeforeTheModuleHasLoadedMakesTheStreamOnceItHas) {
+  const testing::ServerEvents events(Recording("events.txt"));
+  ASSERT_GT(events.Count(""), 0u) << "pactl subscribe heard nothing";
+  ModuleClipPlayer player(kSoundModule, kShippedClips);
+  player.GetReady();
+  const Clock::time_point deadline = Clock::now() + ModuleClipPlayer::kLoadWait;
+  while (events.Count("'new' on sink-input") == 0 && Clock::now() < deadline) {
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_EQ(testing::SinkInputsCorked(), std::vector<std::string>{"yes"});
 }
 
 // A parent's own clips may each be 30 s long, and a sentence of ten of them five minutes: far

@@ -18,6 +18,7 @@ class HeldClipPlayer : public ClipPlayer {
     if (stopped) return ReportEnded(end);
     held_.push_back(std::move(end));
   }
+  void GetReady() override {}
   void Stop() override {
     stopped = true;
     EndSentences();

@@ -15,9 +15,12 @@ class RecordingClipPlayer : public ClipPlayer {
     played.insert(played.end(), clips.begin(), clips.end());
     ReportEnded(end);
   }
+  void GetReady() override { ++readied; }
   void Stop() override {}
 
   std::vector<std::string> played;
+  // How often the player was told to get ready for a sentence.
+  int readied = 0;
 };
 
 }  // namespace brimbel::testing

@@ -132,6 +132,27 @@ INSTANTIATE_TEST_SUITE_P(Ways, SubmitTest, ::testing::Values(Submit::Enter, Subm
                            return std::string(info.param == Submit::Enter ? "Enter" : "OkButton");
                          });
 
+// The player makes ready what a sentence plays through only once there is a problem to answer,
+// and again for each new one: at the start screen it has nothing to keep open.
+TEST(GetReadyTest, ThePlayerGetsReadyForEachProblemShownAndNotBefore) {
+  RecordingClipPlayer player;
+  ShownForm1 window(player);
+  EXPECT_EQ(player.readied, 0);
+
+  window.Click(window.Kom(kMultiplication));
+  EXPECT_EQ(player.readied, 1);
+  window.Click(window.TableOption(7));
+  EXPECT_EQ(player.readied, 2);
+  QTest::keyClicks(window.Answer(), "999");
+  SubmitAnswer(window, Submit::Enter);
+  EXPECT_EQ(player.readied, 2);
+  window.Answer()->clear();
+  QTest::keyClicks(window.Answer(), window.RightAnswerText());
+  SubmitAnswer(window, Submit::Enter);
+  EXPECT_FALSE(player.played.empty());
+  EXPECT_EQ(player.readied, 3);
+}
+
 TEST(AnswerBoxTest, AFourthCharacterIsRefused) {
   RecordingClipPlayer player;
   ShownForm1 window(player);
