@@ -24,6 +24,9 @@ class ShownForm1 {
   explicit ShownForm1(ClipPlayer& player, ProblemRandom random = ProblemRandom())
       : form(player, std::move(random)) {
     form.show();
+    // Activation is asked for once the window is on the screen, not while it is being mapped:
+    // under Wine on a busy machine, asked as it was shown, it was now and then left inactive.
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
     form.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
   }
