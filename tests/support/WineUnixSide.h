@@ -23,14 +23,17 @@ namespace brimbel::testing {
 using WineClock = std::chrono::steady_clock;
 
 // A fresh folder under the Linux /tmp, seen by the test as Z:\tmp\..., removed with everything
-// in it.
+// in it. Windows process ids are small and the same ones come up in every Wine prefix, so tests
+// in two prefixes at once would pick the same names: a name is the folder's only once this test
+// has made the folder.
 class UnixFolder {
  public:
   UnixFolder() {
     static std::atomic<int> made = 0;
-    unixPath_ = "/tmp/brimbel-wine-" + std::to_string(::GetCurrentProcessId()) + "-" +
-                std::to_string(made++);
-    std::filesystem::create_directories(WindowsPath(unixPath_));
+    do {
+      unixPath_ = "/tmp/brimbel-wine-" + std::to_string(::GetCurrentProcessId()) + "-" +
+                  std::to_string(made++);
+    } while (!std::filesystem::create_directory(WindowsPath(unixPath_)));
   }
   UnixFolder(const UnixFolder&) = delete;
   UnixFolder& operator=(const UnixFolder&) = delete;
