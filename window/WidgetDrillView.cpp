@@ -76,10 +76,11 @@ void WidgetDrillView::ProblemShown(const DrillState& problem) {
 
 void WidgetDrillView::AnswerRejected() { Tell("Not yet: " + problemWords_); }
 
-// Qt 6.4 sends a description change without its text, which Orca 43 cannot say, so the words are
-// always announced too. Qt 6.8 sends the text, which Orca 48 says while the box has the focus,
-// but only when it differs from the last: there an announcement as well would say it twice. What
-// counts is the Qt the program runs with, which for a program built with Qt 6.4 can be 6.8.
+// Qt 6.4 sends a description change without its text, which Orca 43 cannot say, and to UI
+// Automation Qt sends no description change at all, so there the words are always announced too.
+// Qt 6.8 sends the text through AT-SPI, which Orca 48 says while the box has the focus, but only
+// when it differs from the last: there an announcement as well would say it twice. What counts is
+// the Qt the program runs with, which for a program built with Qt 6.4 can be 6.8.
 void WidgetDrillView::Tell(const QString& words) {
   const bool saidWithTheFocus = announcer_.ChangesCarryText() && controls_.Answer->hasFocus() &&
                                 controls_.Answer->accessibleDescription() != words;

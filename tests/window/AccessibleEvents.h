@@ -25,6 +25,7 @@ class AccessibleEvents {
     QString description;
     QAccessible::State state;    // the object's, at that moment
     QAccessible::State changed;  // what a state change says changed
+    bool textValue;              // whether a value change's value is text, then held in `name`
   };
 
   AccessibleEvents() {
@@ -50,7 +51,9 @@ class AccessibleEvents {
   }
 
   // The messages announced, oldest first: with Qt 6.8 and later the announcements' messages,
-  // before it the names of notifications as they appeared (window/Announcer.cpp says why).
+  // before it the names of notifications as they appeared (window/AtSpiAnnouncer.cpp says why),
+  // and on Windows the text values that Qt raises as UI Automation notifications
+  // (window/UiaAnnouncer.cpp).
   std::vector<QString> Announcements() const {
     std::vector<QString> announced;
     for (const Event& event : events) {
@@ -60,7 +63,9 @@ class AccessibleEvents {
   }
 
   static bool IsAnnouncement(const Event& event) {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#if defined(Q_OS_WIN)
+    return event.type == QAccessible::ValueChanged && event.textValue;
+#elif QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     return event.type == QAccessible::Announcement;
 #else
     return event.type == QAccessible::ObjectShow && event.role == QAccessible::Notification;
@@ -83,7 +88,7 @@ class AccessibleEvents {
  private:
   static void Record(QAccessibleEvent* event) {
     QAccessibleInterface* accessible = event->accessibleInterface();
-    Event recorded{event->object(), event->type(), {}, QAccessible::NoRole, {}, {}, {}};
+    Event recorded{event->object(), event->type(), {}, QAccessible::NoRole, {}, {}, {}, false};
     if (accessible != nullptr) {
       recorded.name = accessible->text(QAccessible::Name);
       recorded.role = accessible->role();
@@ -92,6 +97,11 @@ class AccessibleEvents {
     }
     if (event->type() == QAccessible::StateChanged) {
       recorded.changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
+    }
+    if (event->type() == QAccessible::ValueChanged) {
+      const QVariant value = static_cast<QAccessibleValueChangeEvent*>(event)->value();
+      recorded.textValue = value.typeId() == QMetaType::QString;
+      if (recorded.textValue) recorded.name = value.toString();
     }
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     if (event->type() == QAccessible::Announcement) {

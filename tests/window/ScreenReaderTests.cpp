@@ -167,7 +167,9 @@ class AnnouncerTest : public ::testing::TestWithParam<AnnouncerCase> {};
 // With Qt 6.4 it is a notification that appears, which Orca 43 reads without the word
 // "notification" inside a status bar; with a reader already listening, Qt asks for the objects'
 // interfaces while they are being made. Qt 6.8 sends the announcement itself, which Orca 48 says
-// alone, where it says "notification" before any notification.
+// alone, where it says "notification" before any notification. On Windows it is a text value of
+// the window, which Qt raises from the window's element as a UI Automation notification, and
+// nothing of it is in the tree a reader walks.
 TEST_P(AnnouncerTest, AnnouncementsAreSaidAloneAndShowNothing) {
   std::optional<AccessibleEvents> reader;
   if (GetParam().readerFirst) reader.emplace();
@@ -184,7 +186,18 @@ TEST_P(AnnouncerTest, AnnouncementsAreSaidAloneAndShowNothing) {
     if (AccessibleEvents::IsAnnouncement(event)) source = qobject_cast<QWidget*>(event.object);
   }
   ASSERT_NE(source, nullptr);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#if defined(Q_OS_WIN)
+  EXPECT_EQ(source, &window.form);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(source)->role(), QAccessible::Window);
+  std::vector<QWidget*> shown;
+  for (QWidget* child : window.form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(child);
+    if (accessible != nullptr && !accessible->state().invisible && child->size().isEmpty()) {
+      shown.push_back(child);
+    }
+  }
+  EXPECT_TRUE(shown.empty()) << shown.front()->metaObject()->className() << " has no size";
+#elif QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
   EXPECT_TRUE(source->size().isEmpty()) << source->width() << "x" << source->height();
   EXPECT_EQ(source->parentWidget(), &window.form);
 #else
@@ -206,7 +219,8 @@ INSTANTIATE_TEST_SUITE_P(Readers, AnnouncerTest,
 // Built with Qt 6.4 and run with Qt 6.8's libraries, the program has no announcement to send, and
 // Qt 6.8 sends a description's text with its change: each message becomes a new description of
 // the widget around the window's controls, which the reader says alone, even when the message is
-// the one before.
+// the one before. On Windows the program carries its own Qt, and each message is announced as on
+// the Qt it was built with.
 TEST(AnnouncerTest, OnANewerQtEachMessageIsANewDescriptionAroundTheControls) {
   QMainWindow window;
   auto* controls = new QWidget(&window);
@@ -220,10 +234,15 @@ TEST(AnnouncerTest, OnANewerQtEachMessageIsANewDescriptionAroundTheControls) {
 
   for (const QString& message : messages) announcer.Announce(message);
 
+#if defined(Q_OS_WIN)
+  EXPECT_FALSE(announcer.ChangesCarryText());
+  EXPECT_EQ(events.Announcements(), messages);
+  EXPECT_TRUE(events.Descriptions(controls, QAccessible::DescriptionChanged).empty());
+#elif QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
   EXPECT_TRUE(announcer.ChangesCarryText());
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
   EXPECT_EQ(events.Announcements(), messages);
 #else
+  EXPECT_TRUE(announcer.ChangesCarryText());
   const std::vector<QString> described =
       events.Descriptions(controls, QAccessible::DescriptionChanged);
   ASSERT_EQ(described.size(), messages.size());
