@@ -5,7 +5,7 @@ PREFIX ?= $(HOME)/.local
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all run install uninstall package test test-sanitize test-debian13 bench fuzz screen-reader-check \
-	clean windows test-windows bench-windows
+	clean windows test-windows test-windows-readers bench-windows
 
 # The program alone: no tests and no benchmarks, so none of their packages either. A build tree
 # that `make test` configured keeps its tests; only the program's targets are built here.
@@ -96,6 +96,17 @@ test-windows:
 	@cmake --build build-windows -j $(JOBS)
 	@cmake --build build-windows --target installer
 	@xvfb-run -a ctest --test-dir build-windows --output-on-failure -j $(JOBS)
+
+# What a Windows screen reader is told at each step of a drill: the setup program installed under
+# Debian 13's Wine 10, in the system of tools/in-debian13 (as root, or through sudo), and the
+# program watched by a UI Automation client of our own. It fails when a step is not told, is told
+# twice or is told while the sentence is read aloud.
+test-windows-readers:
+	@tools/install-deps windows
+	@tools/build-windows-deps $(JOBS)
+	@cmake --preset windows -DBUILD_TESTING=ON >/dev/null
+	@cmake --build build-windows --target installer uia-client -j $(JOBS)
+	@tools/test-windows-readers
 
 # The Windows program's figures under Wine, beside a bare Qt window built the same way.
 bench-windows:

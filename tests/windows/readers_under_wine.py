@@ -1,0 +1,388 @@
+#!/usr/bin/python3
+"""What a Windows screen reader is told at each step of a short drill, seen through UI Automation
+under Wine, and a failure where a step is not told, is told twice or is told while the sentence
+plays.
+
+Run by tests/support/with-sound-server (a private PulseAudio with the null sink SOUND_SINK, which
+Wine's sound driver plays to): readers_under_wine.py INSTALLER UIA-CLIENT
+
+The installer, silent (/S), for the current user into a fresh Wine prefix on a private X server;
+then the installed program with Wine's log of UI Automation's notifications (WINEDEBUG names
+fixme for uiautomation: Wine 10 logs each UiaRaiseNotificationEvent with its text and kind and
+delivers none), and beside it the UI Automation client of tests/windows/uia-client, which prints
+the focus changes, automation events and property changes it is sent and, after each step, the
+window's tree of elements with their labels. Driven by keys: Space on "Addition", 999 and Return,
+the right answer and Return, which is read aloud (recorded from the sink's monitor), then the next
+problem. Each step must raise exactly one notification, with its words, and none may come while
+the sentence is heard.
+"""
+
+import array
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+from wine_session import RATE, SILENCE_LEVEL, X11, Failure, Wine
+
+TITLE = "Brimbel"
+# What Wine 10 logs for each notification the program raises.
+NOTIFICATION = re.compile(
+    r'UiaRaiseNotificationEvent \((\w+), (-?\d+), (-?\d+), L"(.*)", L"(.*)"\)')
+KINDS = {0: "ItemAdded", 1: "ItemRemoved", 2: "ActionCompleted", 3: "ActionAborted", 4: "Other"}
+PROCESSING = {0: "ImportantAll", 1: "ImportantMostRecent", 2: "All", 3: "MostRecent",
+              4: "CurrentThenMostRecent"}
+PROBLEM = re.compile(r"^(\d+) plus (\d+)$")
+# How long a step is watched after what it should tell has come, for anything told twice.
+SETTLE = 1.5
+# Wine's sound driver keeps 30 ms queued on the server and the recorder reads every 10 ms: a
+# sentence's end, as the program hears of it, can come that much before its last sound is
+# recorded. No fault shows within this margin; telling the next problem at Enter or mid-sentence
+# would come seconds before.
+END_MARGIN = 0.25
+
+results = []
+
+
+def check(name, passed, detail=""):
+    passed = bool(passed)
+    results.append(passed)
+    print(("ok   " if passed else "FAIL ") + name + (f" ({detail})" if detail else ""), flush=True)
+    return passed
+
+
+class Lines:
+    """The lines a process writes to one of its outputs, each with the time it came."""
+
+    def __init__(self, stream, copy=None):
+        self.lines = []  # (CLOCK_MONOTONIC_RAW in seconds, line)
+        self.lock = threading.Lock()
+        self.copy = copy
+        threading.Thread(target=self._read, args=(stream,), daemon=True).start()
+
+    def _read(self, stream):
+        for raw in stream:
+            line = raw.decode("utf-8", "replace").rstrip("\r\n")
+            with self.lock:
+                self.lines.append((time.clock_gettime(time.CLOCK_MONOTONIC_RAW), line))
+            if self.copy:
+                self.copy.write(line + "\n")
+                self.copy.flush()
+
+    def since(self, mark):
+        with self.lock:
+            return self.lines[mark:]
+
+    def mark(self):
+        with self.lock:
+            return len(self.lines)
+
+    def wait_for(self, mark, found, seconds):
+        """The first line since the mark for which found() is true, or None after the wait."""
+        deadline = time.monotonic() + seconds
+        while True:
+            for when, line in self.since(mark):
+                if found(line):
+                    return when, line
+            if time.monotonic() > deadline:
+                return None
+            time.sleep(0.05)
+
+
+class SinkTimes:
+    """What the null sink plays, recorded by tests/support/record-sink-times with the time each
+    part came, on the same clock as the lines."""
+
+    def __init__(self, path):
+        self.path = path
+        recorder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
+                                "record-sink-times")
+        self.recorder = subprocess.Popen([recorder, os.environ["SOUND_MONITOR"], path])
+        deadline = time.monotonic() + 5
+        while self.length() == 0 and time.monotonic() < deadline:
+            time.sleep(0.05)
+
+    def length(self):
+        return os.path.getsize(self.path) // 2 if os.path.exists(self.path) else 0
+
+    def samples(self):
+        data = array.array("h")
+        with open(self.path, "rb") as recorded:
+            raw = recorded.read()
+        data.frombytes(raw[:len(raw) - len(raw) % 2])
+        return data
+
+    def time_of(self, sample):
+        """When the sample was played, at the latest: the time of the read that brought it, less
+        the samples that came after it in that read."""
+        with open(self.path + ".times") as times:
+            for line in times:
+                nanoseconds, total = map(int, line.split())
+                if total // 2 > sample:
+                    return nanoseconds / 1e9 - (total // 2 - 1 - sample) / RATE
+        return None
+
+    def loud(self, start):
+        return [i for i, s in enumerate(self.samples()[start:], start) if abs(s) >= SILENCE_LEVEL]
+
+    def wait_for_sound(self, start, seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if self.loud(self.length() - 1 if start is None else start):
+                return True
+            time.sleep(0.1)
+        return False
+
+    def wait_for_silence(self, seconds_quiet, limit):
+        deadline = time.monotonic() + limit
+        quiet = int(seconds_quiet * RATE)
+        while time.monotonic() < deadline:
+            time.sleep(0.2)
+            tail = self.samples()[-quiet:]
+            if len(tail) == quiet and all(abs(s) < SILENCE_LEVEL for s in tail):
+                return True
+        return False
+
+    def end(self):
+        """Ends the recording; the times of its parts can be read only then, when they are all
+        written."""
+        if self.recorder.poll() is None:
+            self.recorder.terminate()
+            self.recorder.wait()
+
+
+def notifications(log, mark):
+    """The notifications the program raised since the mark: (time, text, kind, processing)."""
+    told = []
+    for when, line in log.since(mark):
+        match = NOTIFICATION.search(line)
+        if match:
+            told.append((when, match.group(4), KINDS.get(int(match.group(2)), match.group(2)),
+                         PROCESSING.get(int(match.group(3)), match.group(3))))
+    return told
+
+
+class Drill:
+    def __init__(self, wine, x11, program, client, work):
+        self.x11 = x11
+        self.work = work
+        env = dict(wine.env, BRIMBEL_WINEDEBUG="fixme+uiautomation")
+        self.program = subprocess.Popen([*wine.wine, program], env=env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        self.log = Lines(self.program.stderr, open(os.path.join(work, "program.log"), "w"))
+        self.window = x11.shown_window(TITLE, 60)
+        if self.window is None:
+            raise Failure("the installed program shows no window in 60 s")
+        x11.xdotool("windowfocus", "--sync", str(self.window.id))
+        self.client = subprocess.Popen([*wine.wine, client, TITLE], env=wine.env,
+                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                       stderr=open(os.path.join(work, "client.err"), "w"))
+        self.heard = Lines(self.client.stdout)
+        if self.heard.wait_for(0, lambda line: line in ("ready",) or line.startswith("no "),
+                               60) is None:
+            raise Failure("the UI Automation client did not get ready in 60 s")
+        for _, line in self.heard.since(0):
+            print("client:", line, flush=True)
+        if not any(line == "ready" for _, line in self.heard.since(0)):
+            raise Failure("the UI Automation client could not listen")
+        self.step_marks = None
+
+    def step(self, title):
+        print(f"\n== {title}", flush=True)
+        self.step_marks = (self.heard.mark(), self.log.mark())
+
+    def told(self):
+        return notifications(self.log, self.step_marks[1])
+
+    def wait_to_be_told(self, found, seconds):
+        """Waits for a notification whose text found() accepts, then SETTLE more for others."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if any(found(text) for _, text, _, _ in self.told()):
+                break
+            time.sleep(0.05)
+        time.sleep(SETTLE)
+        return self.told()
+
+    def tree(self):
+        mark = self.heard.mark()
+        self.client.stdin.write(b"tree\n")
+        self.client.stdin.flush()
+        if self.heard.wait_for(mark, lambda line: line == "end of tree", 30) is None:
+            raise Failure("the UI Automation client did not print the tree in 30 s")
+        return [line for _, line in self.heard.since(mark)
+                if line not in ("tree:", "end of tree") and line.startswith("  ")]
+
+    def report(self):
+        """Prints what the client heard and the notifications raised in this step, then the tree,
+        which it returns."""
+        for _, line in self.heard.since(self.step_marks[0]):
+            print("client:", line, flush=True)
+        for _, text, kind, processing in self.told():
+            print(f'notification: "{text}" ({kind}, {processing})', flush=True)
+        tree = self.tree()
+        print("tree:", flush=True)
+        for line in tree:
+            print(line, flush=True)
+        return tree
+
+    def focus_events(self):
+        return [line[len("focus: "):] for _, line in self.heard.since(self.step_marks[0])
+                if line.startswith("focus: ")]
+
+    def keys(self, *keys):
+        self.x11.xdotool("key", "--delay", "100", *keys)
+
+    def type(self, text):
+        self.x11.xdotool("type", "--delay", "100", text)
+
+
+def answer_box(tree):
+    return next((line.strip() for line in tree if line.strip().startswith('Edit "Answer"')), None)
+
+
+def check_problem_on_show(tree, words, step):
+    """The answer box described by the words, and the labels showing the problem they say."""
+    box = answer_box(tree)
+    check(f"{step}: the answer box is described by \"{words}\"",
+          box is not None and f'described "{words}"' in box, box or "no answer box")
+    problem = PROBLEM.match(words.removeprefix("Not yet: "))
+    if problem:
+        labels = [f'Text "First number: {problem.group(1)}"', 'Text "Operation: plus"',
+                  f'Text "Second number: {problem.group(2)}"']
+        shown = [line.strip() for line in tree]
+        check(f"{step}: the labels show {problem.group(1)} plus {problem.group(2)}",
+              all(label in shown for label in labels), ", ".join(labels))
+
+
+def drill(wine, x11, program, client, work):
+    sink = SinkTimes(os.path.join(work, "sink.raw"))
+    run = Drill(wine, x11, program, client, work)
+    try:
+        run.step("the window opens")
+        tree = run.report()
+        focused = [line.strip() for line in tree if line.strip().endswith(" focused")]
+        check("the focus opens on \"Addition\"", 'RadioButton "Addition" focused' in focused,
+              ", ".join(focused))
+        check("nothing is told before a problem", not run.told())
+        check("the window's tree is there", any('Edit "Answer"' in line for line in tree))
+
+        run.step("Space picks Addition: the first problem")
+        run.keys("space")
+        focus = run.heard.wait_for(run.step_marks[0],
+                                   lambda line: line.startswith('focus: Edit "Answer" described'),
+                                   15)
+        first = re.search(r'described "(.*?)"', focus[1]).group(1) if focus else ""
+        told = run.wait_to_be_told(lambda text: text == first, 15)
+        tree = run.report()
+        check("the focus goes to the answer box, named \"Answer\" and described by the problem",
+              PROBLEM.match(first) is not None, focus[1] if focus else "no focus event")
+        check("the first problem is told once", [t[1] for t in told] == [first],
+              f"told {[t[1] for t in told]}")
+        check("as a notification of kind Other, processed as ImportantMostRecent",
+              all(t[2:] == ("Other", "ImportantMostRecent") for t in told) and bool(told))
+        check_problem_on_show(tree, first, "the first problem")
+
+        run.step("999 and Return: a wrong answer")
+        run.type("999")
+        run.keys("Return")
+        wrong = "Not yet: " + first
+        told = run.wait_to_be_told(lambda text: text == wrong, 15)
+        tree = run.report()
+        check(f'"{wrong}" is told once', [t[1] for t in told] == [wrong],
+              f"told {[t[1] for t in told]}")
+        check_problem_on_show(tree, wrong, "the wrong answer")
+
+        run.step("the right answer and Return: the sentence, then the next problem")
+        problem = PROBLEM.match(first)
+        right = str(int(problem.group(1)) + int(problem.group(2)))
+        run.type(right)
+        start = sink.length()
+        entered = time.clock_gettime(time.CLOCK_MONOTONIC_RAW)
+        run.keys("Return")
+        heard = sink.wait_for_sound(start, 10) and sink.wait_for_silence(1.0, 30)
+        sink.end()
+        check(f"{right} is right: its sentence is heard", heard)
+        loud = sink.loud(start)
+        sentence = (sink.time_of(loud[0]), sink.time_of(loud[-1])) if loud else None
+        told = run.wait_to_be_told(lambda text: PROBLEM.match(text) is not None, 15)
+        tree = run.report()
+        texts = [t[1] for t in told]
+        if sentence:
+            print(f"the sentence was heard from {sentence[0] - entered:.2f} s to "
+                  f"{sentence[1] - entered:.2f} s after Return", flush=True)
+            for when, text, _, _ in told:
+                print(f'"{text}" was told {when - entered:.2f} s after Return, '
+                      f"{when - sentence[1]:+.2f} s from the sentence's last sound", flush=True)
+        check("the next problem is told once", len(texts) == 1 and PROBLEM.match(texts[0]),
+              f"told {texts}")
+        check("nothing is told while the sentence is heard",
+              sentence is not None and all(when > sentence[1] - END_MARGIN
+                                           for when, _, _, _ in told),
+              "told at " + ", ".join(f"{when - entered:.2f} s" for when, _, _, _ in told))
+        if len(texts) == 1:
+            check_problem_on_show(tree, texts[0], "the next problem")
+
+        run.step("the window is closed")
+        x11.close(run.window)
+        try:
+            run.program.wait(15)
+        except subprocess.TimeoutExpired:
+            raise Failure("closing the window did not end the program in 15 s")
+        check("closing the window ends the program", run.program.returncode == 0,
+              f"status {run.program.returncode}")
+    finally:
+        if run.client.poll() is None:
+            try:
+                run.client.stdin.write(b"quit\n")
+                run.client.stdin.flush()
+                run.client.wait(15)
+            except (BrokenPipeError, subprocess.TimeoutExpired):
+                run.client.kill()
+        if run.program.poll() is None:
+            run.program.kill()
+        sink.end()
+
+
+def main():
+    installer, client = sys.argv[1:3]
+    if not os.environ.get("SOUND_MONITOR"):
+        print("skipped: run me through tests/support/with-sound-server")
+        return 77
+    began = time.monotonic()
+    work = tempfile.mkdtemp(prefix="brimbel-readers-")
+    x11 = X11()
+    wine = None
+    try:
+        wine = Wine(work, x11.name)
+        print(wine.run("--version").stdout.strip(), flush=True)
+        wine.run(installer, "/S", "/CurrentUser")
+        wine.wait()
+        location = wine.registry_value("HKCU", "InstallLocation")
+        if location is None:
+            raise Failure("the installer registered no install for the current user")
+        program = os.path.join(wine.unix_path(location), "bin", "brimbel.exe")
+        drill(wine, x11, program, client, work)
+    except Failure as failure:
+        check(str(failure), False)
+    finally:
+        if wine is not None:
+            wine.end()
+        x11.end()
+        if os.environ.get("BRIMBEL_KEEP_LOGS"):
+            for name in ("program.log", "client.err"):
+                if os.path.exists(os.path.join(work, name)):
+                    shutil.copy(os.path.join(work, name), os.environ["BRIMBEL_KEEP_LOGS"])
+        shutil.rmtree(work, ignore_errors=True)
+    passed = sum(results)
+    print(f"\n{passed} passed, {len(results) - passed} failed, in {time.monotonic() - began:.0f} s",
+          flush=True)
+    return 0 if results and all(results) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
