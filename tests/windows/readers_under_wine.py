@@ -132,7 +132,7 @@ class SinkTimes:
     def wait_for_sound(self, start, seconds):
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
-            if self.loud(self.length() - 1 if start is None else start):
+            if self.loud(start):
                 return True
             time.sleep(0.1)
         return False
@@ -169,7 +169,6 @@ def notifications(log, mark):
 class Drill:
     def __init__(self, wine, x11, program, client, work):
         self.x11 = x11
-        self.work = work
         env = dict(wine.env, BRIMBEL_WINEDEBUG="fixme+uiautomation")
         self.program = subprocess.Popen([*wine.wine, program], env=env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
@@ -182,7 +181,7 @@ class Drill:
                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                        stderr=open(os.path.join(work, "client.err"), "w"))
         self.heard = Lines(self.client.stdout)
-        if self.heard.wait_for(0, lambda line: line in ("ready",) or line.startswith("no "),
+        if self.heard.wait_for(0, lambda line: line == "ready" or line.startswith("no "),
                                60) is None:
             raise Failure("the UI Automation client did not get ready in 60 s")
         for _, line in self.heard.since(0):
@@ -230,9 +229,16 @@ class Drill:
             print(line, flush=True)
         return tree
 
-    def focus_events(self):
-        return [line[len("focus: "):] for _, line in self.heard.since(self.step_marks[0])
-                if line.startswith("focus: ")]
+    def end(self):
+        if self.client.poll() is None:
+            try:
+                self.client.stdin.write(b"quit\n")
+                self.client.stdin.flush()
+                self.client.wait(15)
+            except (BrokenPipeError, subprocess.TimeoutExpired):
+                self.client.kill()
+        if self.program.poll() is None:
+            self.program.kill()
 
     def keys(self, *keys):
         self.x11.xdotool("key", "--delay", "100", *keys)
@@ -261,14 +267,15 @@ def check_problem_on_show(tree, words, step):
 
 def drill(wine, x11, program, client, work):
     sink = SinkTimes(os.path.join(work, "sink.raw"))
-    run = Drill(wine, x11, program, client, work)
+    run = None
     try:
+        run = Drill(wine, x11, program, client, work)
         run.step("the window opens")
         tree = run.report()
         focused = [line.strip() for line in tree if line.strip().endswith(" focused")]
         check("the focus opens on \"Addition\"", 'RadioButton "Addition" focused' in focused,
               ", ".join(focused))
-        check("nothing is told before a problem", not run.told())
+        check("nothing is told before a problem", not notifications(run.log, 0))
         check("the window's tree is there", any('Edit "Answer"' in line for line in tree))
 
         run.step("Space picks Addition: the first problem")
@@ -286,6 +293,8 @@ def drill(wine, x11, program, client, work):
         check("as a notification of kind Other, processed as ImportantMostRecent",
               all(t[2:] == ("Other", "ImportantMostRecent") for t in told) and bool(told))
         check_problem_on_show(tree, first, "the first problem")
+        if not PROBLEM.match(first):
+            raise Failure("no problem to go on with")
 
         run.step("999 and Return: a wrong answer")
         run.type("999")
@@ -298,8 +307,7 @@ def drill(wine, x11, program, client, work):
         check_problem_on_show(tree, wrong, "the wrong answer")
 
         run.step("the right answer and Return: the sentence, then the next problem")
-        problem = PROBLEM.match(first)
-        right = str(int(problem.group(1)) + int(problem.group(2)))
+        right = str(sum(map(int, PROBLEM.match(first).groups())))
         run.type(right)
         start = sink.length()
         entered = time.clock_gettime(time.CLOCK_MONOTONIC_RAW)
@@ -336,15 +344,8 @@ def drill(wine, x11, program, client, work):
         check("closing the window ends the program", run.program.returncode == 0,
               f"status {run.program.returncode}")
     finally:
-        if run.client.poll() is None:
-            try:
-                run.client.stdin.write(b"quit\n")
-                run.client.stdin.flush()
-                run.client.wait(15)
-            except (BrokenPipeError, subprocess.TimeoutExpired):
-                run.client.kill()
-        if run.program.poll() is None:
-            run.program.kill()
+        if run is not None:
+            run.end()
         sink.end()
 
 
@@ -379,8 +380,8 @@ def main():
                     shutil.copy(os.path.join(work, name), os.environ["BRIMBEL_KEEP_LOGS"])
         shutil.rmtree(work, ignore_errors=True)
     passed = sum(results)
-    print(f"\n{passed} passed, {len(results) - passed} failed, in {time.monotonic() - began:.0f} s",
-          flush=True)
+    print(f"\nthe check took {time.monotonic() - began:.0f} s", flush=True)
+    print(f"{passed} passed, {len(results) - passed} failed", flush=True)
     return 0 if results and all(results) else 1
 
 
