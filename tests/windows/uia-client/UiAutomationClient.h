@@ -87,7 +87,7 @@ struct Automation : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE GetRootElement() = 0;
   virtual HRESULT STDMETHODCALLTYPE ElementFromHandle(HWND window, Element** element) = 0;
   virtual HRESULT STDMETHODCALLTYPE ElementFromPoint() = 0;
-  virtual HRESULT STDMETHODCALLTYPE GetFocusedElement(Element** element) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetFocusedElement() = 0;
   virtual HRESULT STDMETHODCALLTYPE GetRootElementBuildCache() = 0;
   virtual HRESULT STDMETHODCALLTYPE ElementFromHandleBuildCache() = 0;
   virtual HRESULT STDMETHODCALLTYPE ElementFromPointBuildCache() = 0;

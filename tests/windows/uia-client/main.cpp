@@ -2,7 +2,7 @@
 // NVDA see it: a client of its own process that subscribes to focus changes, to the automation
 // events a reader listens for, to property changes and to notifications, and prints each one as
 // it comes, a line apiece. On a line "tree" from its input it prints the program's tree of
-// elements with their labels, on "quit" it ends.
+// elements with their labels, and which has the keyboard focus; on "quit" it ends.
 //   uia-client WINDOW-TITLE
 // It waits up to a minute for a top-level window of that title. Each subscription is printed with
 // its result, since an older UI Automation (Wine's) refuses some of them.
@@ -268,10 +268,6 @@ int main(int argc, char** argv) {
   }
   Print("subscribed to notifications: " + Hex(notifications));
 
-  uia::Element* focused = nullptr;
-  automation->GetFocusedElement(&focused);
-  Print("has the focus: " + Describe(focused));
-  if (focused != nullptr) focused->Release();
   Print("ready");
 
   for (std::string command; std::getline(std::cin, command);) {
