@@ -52,11 +52,14 @@ test-sanitize:
 test-debian13: package
 	@JOBS=$(JOBS) tools/test-debian13
 
-# The benchmarks, and the X headers they need, only when asked for.
+# The benchmarks, and the X headers they need, only when asked for: the headline figures in a few
+# minutes, or with BENCH=full every benchmark and figure.
+BENCH ?= quick
+
 bench:
 	@tools/install-deps bench
 	@cmake --preset default -DBRIMBEL_BENCH=ON $(if $(wildcard build/CMakeCache.txt),,-DBUILD_TESTING=OFF) >/dev/null
-	@cmake --build build --target bench -j $(JOBS)
+	@cmake --build build --target $(if $(filter full,$(BENCH)),bench-full,bench) -j $(JOBS)
 
 # The clip decoder under libFuzzer for FUZZ_SECONDS; inputs that make it fail are kept as
 # regression cases in tests/speech/clip-regressions. Needs clang, which the other builds do not,

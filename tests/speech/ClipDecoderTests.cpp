@@ -122,11 +122,15 @@ struct FloatSamples {
   std::string name;
   double value;
   std::int16_t expected16Bit;
+
+  friend void PrintTo(const FloatSamples& s, std::ostream* os) { *os << s.name; }
 };
 
 struct FloatWidth {
   std::string name;
   std::vector<std::uint8_t> (*clip)(int, const std::vector<double>&);
+
+  friend void PrintTo(const FloatWidth& w, std::ostream* os) { *os << w.name; }
 };
 
 class FloatClipTest : public ::testing::TestWithParam<std::tuple<FloatSamples, FloatWidth>> {
@@ -205,6 +209,8 @@ struct WavKind {
   int channels;
   // Largest RMS difference from the tone that was written, as a fraction of full scale.
   double tolerance;
+
+  friend void PrintTo(const WavKind& k, std::ostream* os) { *os << k.name; }
 };
 
 class WavKindTest : public ::testing::TestWithParam<WavKind> {};
@@ -296,6 +302,8 @@ struct RefusedFile {
   std::string name;
   std::function<std::vector<std::uint8_t>()> make;
   ClipFault fault;
+
+  friend void PrintTo(const RefusedFile& f, std::ostream* os) { *os << f.name; }
 };
 
 class RefusedFileTest : public ::testing::TestWithParam<RefusedFile> {};
@@ -386,6 +394,8 @@ TEST(ClipFileSizeTest, AllowsThirtySecondsOfStereo64BitFloatAt192kHz) {
 struct LevelCase {
   std::string name;
   std::string soxFormat;
+
+  friend void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ClipLevelsTest : public ::testing::TestWithParam<LevelCase> {};

@@ -21,6 +21,8 @@ struct StartCase {
   std::string name;
   Samples clip;
   std::size_t start;
+
+  friend void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SoundStartTest : public ::testing::TestWithParam<StartCase> {};

@@ -84,6 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Tables, ChooseTableTest,
 
 enum class Submit { Enter, OkButton };
 
+void PrintTo(Submit how, std::ostream* os) { *os << (how == Submit::Enter ? "Enter" : "OkButton"); }
+
 void SubmitAnswer(ShownForm1& window, Submit how) {
   if (how == Submit::Enter) {
     QTest::keyClick(window.Answer(), Qt::Key_Return);
@@ -128,9 +130,7 @@ TEST_P(SubmitTest, AWrongAnswerStaysSelectedWithTheFocusInTheBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, SubmitTest, ::testing::Values(Submit::Enter, Submit::OkButton),
-                         [](const auto& info) {
-                           return std::string(info.param == Submit::Enter ? "Enter" : "OkButton");
-                         });
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 // The player makes ready what a sentence plays through only once there is a problem to answer,
 // and again for each new one: at the start screen it has nothing to keep open.
