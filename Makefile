@@ -31,7 +31,7 @@ uninstall:
 # The Debian package, built from the install rules with Debian's build flags, in build-package.
 package:
 	@tools/install-deps package
-	@tools/build-package build-package
+	@JOBS=$(JOBS) tools/build-package build-package
 
 test:
 	@tools/install-deps test
