@@ -5,7 +5,7 @@ PREFIX ?= $(HOME)/.local
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all run install uninstall package test test-sanitize test-debian13 bench fuzz screen-reader-check \
-	clean windows test-windows test-windows-readers bench-windows
+	clean windows test-windows test-windows-readers bench-windows release check-reproducible
 
 # The program alone: no tests and no benchmarks, so none of their packages either. A build tree
 # that `make test` configured keeps its tests; only the program's targets are built here.
@@ -31,7 +31,7 @@ uninstall:
 # The Debian package, built from the install rules with Debian's build flags, in build-package.
 package:
 	@tools/install-deps package
-	@tools/build-package build-package
+	@JOBS=$(JOBS) tools/build-package build-package
 
 test:
 	@tools/install-deps test
@@ -83,12 +83,13 @@ screen-reader-check: all
 
 # Brimbel for 64-bit Windows, cross-built: build-windows/brimbel-<version>-setup.exe. The first
 # run builds Qt, libsndfile, libsamplerate and GoogleTest for Windows from Debian's sources into
-# ~/.cache/brimbel-windows (Qt takes an hour or more); later runs take minutes.
+# ~/.cache/brimbel-windows (Qt takes an hour or more); later runs take minutes. The linker, rcc
+# and strip stamp the commit's time, not the build's.
 windows:
 	@tools/install-deps windows
 	@tools/build-windows-deps $(JOBS)
 	@test -f build-windows/CMakeCache.txt || cmake --preset windows -DBUILD_TESTING=OFF >/dev/null
-	@cmake --build build-windows --target installer -j $(JOBS)
+	@SOURCE_DATE_EPOCH=$$(tools/source-date-epoch) cmake --build build-windows --target installer -j $(JOBS)
 
 # The tests cross-built and run under Wine, and the installer installed, used and removed again
 # under Wine on a private X server and sound server.
@@ -118,5 +119,21 @@ bench-windows:
 	@cmake --preset windows -DBRIMBEL_BENCH=ON >/dev/null
 	@cmake --build build-windows --target bench -j $(JOBS)
 
+# The release, in dist/: the Debian package, the Windows setup program and the source tarball,
+# built afresh in build-release, with SHA256SUMS and BUILDINFO (what a rebuild needs to give the
+# same bytes). See docs/release.md.
+release:
+	@tools/install-deps package windows
+	@tools/build-windows-deps $(JOBS)
+	@JOBS=$(JOBS) tools/build-release dist
+
+# The release built twice from this commit, in two clones at paths of different lengths, the
+# second later and with another umask, time zone and locale on another file system, compared
+# byte for byte; on a difference, what differs inside.
+check-reproducible:
+	@tools/install-deps package windows check-reproducible
+	@tools/build-windows-deps $(JOBS)
+	@JOBS=$(JOBS) tools/check-reproducible
+
 clean:
-	@rm -rf build build-sanitize build-fuzz build-package build-windows
+	@rm -rf build build-sanitize build-fuzz build-package build-windows build-release dist
