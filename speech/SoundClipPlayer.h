@@ -25,11 +25,11 @@ struct SentenceTiming {
 };
 
 // Plays the clip set through the sound server, or straight to the card where no server runs.
-// Its one thread first decodes every clip to the sentence format, each from the own clip folder
-// where the clip there plays, else from the clip folder; then, sentence
-// after sentence, joins the clips, hands them to the server (PulseOutput; on Windows the shared
-// audio engine, WasapiOutput), or to the card (AlsaOutput) if no server answers, and reports the
-// sentence's end once it has been heard or given up. Every failure is silence reported as the
+// Its one thread first decodes every clip to the sentence format, from the own clip folder where
+// the clip there plays, else from the clip folder; then, sentence after sentence, joins the
+// clips, hands them to the server (PulseOutput; on Windows the shared audio engine,
+// WasapiOutput), or to the card (AlsaOutput) if no server answers, and reports the sentence's end
+// once it has been heard or given up. Every failure is silence reported as the
 // sentence's end: bad clips, no server or card, a server that freezes or goes away.
 class SoundClipPlayer : public ClipPlayer {
  public:
