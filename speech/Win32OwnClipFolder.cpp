@@ -1,6 +1,6 @@
-#include <knownfolders.h>
-#include <shlobj.h>
 #include <windows.h>
+// After windows.h, which they build on; FOLDERID_RoamingAppData comes with shlobj.h.
+#include <shlobj.h>
 
 #include <memory>
 
