@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -120,8 +121,20 @@ struct OwnFolderCase {
   friend void PrintTo(const OwnFolderCase& c, std::ostream* out) { *out << c.name; }
 };
 
+// Sets the two variables for the test, and puts them back as they were for the tests after it.
 class OwnClipFolderTest : public ::testing::TestWithParam<OwnFolderCase> {
  protected:
+  void SetUp() override {
+    for (const char* variable : kVariables) {
+      const char* value = std::getenv(variable);
+      kept_.emplace_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+    }
+  }
+  void TearDown() override {
+    for (std::size_t i = 0; i < kVariables.size(); ++i) {
+      Set(kVariables[i], kept_[i] ? kept_[i]->c_str() : nullptr);
+    }
+  }
   static void Set(const char* variable, const char* value) {
     if (value == nullptr) {
       ::unsetenv(variable);
@@ -129,6 +142,10 @@ class OwnClipFolderTest : public ::testing::TestWithParam<OwnFolderCase> {
       ::setenv(variable, value, 1);
     }
   }
+
+ private:
+  static constexpr std::array<const char*, 2> kVariables{"XDG_DATA_HOME", "HOME"};
+  std::vector<std::optional<std::string> > kept_;
 };
 
 TEST_P(OwnClipFolderTest, FollowsTheXdgDataHome) {
