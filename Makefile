@@ -17,16 +17,26 @@ all:
 run: all
 	@build/brimbel
 
+# Debian's ~/.profile puts ~/.local/bin on PATH only if it was there at login, so the first
+# install under the default prefix is not on the PATH of the session it was made in.
 install: all
 	@cmake --install build --prefix $(PREFIX)
+	@case ":$$PATH:" in *":$(PREFIX)/bin:"* | *":$(PREFIX)/bin/:"*) ;; \
+	  *) if [ "$(PREFIX)" = "$(HOME)/.local" ]; then \
+	       echo "$(PREFIX)/bin is not on PATH in this session: start brimbel from the menu or as $(PREFIX)/bin/brimbel, or log in again (or open a login shell, bash -l) to have it on PATH"; \
+	     else echo "$(PREFIX)/bin is not on PATH: start brimbel from the menu or as $(PREFIX)/bin/brimbel, or add $(PREFIX)/bin to PATH"; fi ;; esac
 
-# Removes what `make install` put in place, as listed in build/install_manifest.txt, and the
-# program's own folders (share/brimbel, share/doc/brimbel) once empty.
+# Removes what `make install` put in place, as listed in build/install_manifest.txt, then each
+# folder that held those files, up through the program's own folders (share/brimbel,
+# share/doc/brimbel, lib/brimbel), once empty. No other folder is touched: under the default
+# prefix a parent's own clips, in ~/.local/share/brimbel/my-clips, stay as they are, and so does
+# share/brimbel around them.
 uninstall:
 	@test -f build/install_manifest.txt || { echo "build/install_manifest.txt: nothing installed from this build"; exit 1; }
 	@tr '\n' '\0' < build/install_manifest.txt | xargs -0 rm -fv
-	@sed -n 's|^\(.*/brimbel\)/.*|\1|p' build/install_manifest.txt | sort -u | while read -r folder; do \
-	  if [ -d "$$folder" ]; then find "$$folder" -depth -type d -empty -delete; fi; done
+	@sed -n 's|/[^/]*$$||p' build/install_manifest.txt | sort -u | while read -r folder; do \
+	  while case $$folder in */brimbel | */brimbel/*) ;; *) false ;; esac; do \
+	    rmdir "$$folder" 2>/dev/null || break; folder=$${folder%/*}; done; done
 
 # The Debian package, built from the install rules with Debian's build flags, in build-package.
 package:

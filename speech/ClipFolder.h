@@ -23,4 +23,12 @@ std::optional<std::filesystem::path> ExecutableDir();
 // The clip folder of the running executable: the program and the clip checker both look here.
 std::optional<std::filesystem::path> ProgramClipFolder();
 
+// A parent's own recordings: a clip there that plays is played instead of the shipped clip of
+// the same name. It lies outside every install prefix's clip folder, so that no install, upgrade
+// or removal touches it, and the program never makes it: $XDG_DATA_HOME/brimbel/my-clips (by
+// default ~/.local/share/brimbel/my-clips), on Windows %APPDATA%\Brimbel\my-clips. Asked of the
+// system, one file each: XdgOwnClipFolder.cpp and Win32OwnClipFolder.cpp; nothing when the system
+// knows no home folder.
+std::optional<std::filesystem::path> OwnClipFolder();
+
 }  // namespace brimbel

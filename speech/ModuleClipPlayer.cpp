@@ -9,18 +9,23 @@ namespace brimbel {
 namespace {
 
 std::unique_ptr<ClipPlayer> LoadPlayer(const std::optional<std::filesystem::path>& soundModule,
-                                       const std::optional<std::filesystem::path>& clipFolder) {
+                                       const std::optional<std::filesystem::path>& clipFolder,
+                                       const std::optional<std::filesystem::path>& ownClipFolder) {
   if (!soundModule || !clipFolder) return std::make_unique<SilentClipPlayer>();
   const OpenSoundPlayerFunction open = LoadSoundModule(*soundModule);
   if (open == nullptr) return std::make_unique<SilentClipPlayer>();
-  return std::unique_ptr<ClipPlayer>(open(clipFolder->c_str()));
+  return std::unique_ptr<ClipPlayer>(
+      open(clipFolder->c_str(), ownClipFolder ? ownClipFolder->c_str() : nullptr));
 }
 
 }  // namespace
 
 ModuleClipPlayer::ModuleClipPlayer(std::optional<std::filesystem::path> soundModule,
-                                   std::optional<std::filesystem::path> clipFolder)
-    : soundModule_(std::move(soundModule)), clipFolder_(std::move(clipFolder)) {}
+                                   std::optional<std::filesystem::path> clipFolder,
+                                   std::optional<std::filesystem::path> ownClipFolder)
+    : soundModule_(std::move(soundModule)),
+      clipFolder_(std::move(clipFolder)),
+      ownClipFolder_(std::move(ownClipFolder)) {}
 
 ModuleClipPlayer::~ModuleClipPlayer() {
   Stop();
@@ -37,7 +42,7 @@ void ModuleClipPlayer::StartLoading(std::unique_lock<std::mutex>&) {
 }
 
 void ModuleClipPlayer::Load() {
-  std::unique_ptr<ClipPlayer> player = LoadPlayer(soundModule_, clipFolder_);
+  std::unique_ptr<ClipPlayer> player = LoadPlayer(soundModule_, clipFolder_, ownClipFolder_);
   // Under the lock, so that no sentence asked for now overtakes the waiting ones.
   std::lock_guard lock(mutex_);
   player_ = std::move(player);

@@ -14,7 +14,8 @@
 namespace brimbel {
 
 // Loads the sound module on a thread of its own, from StartLoading, GetReady or the first
-// sentence on, and hands every sentence, and every GetReady, on to the player the module makes.
+// sentence on, and hands every sentence, and every GetReady, on to the player the module makes,
+// which takes each clip from the own clip folder where it plays there, else from the clip folder.
 // A sentence asked for before the loading is done waits for it; one that would wait longer than
 // kLoadWait is silent instead of late; a GetReady is passed on once the player is there. Without a
 // module or clips, or if the module cannot be loaded, every sentence is silent. The module stays
@@ -25,7 +26,8 @@ class ModuleClipPlayer : public ClipPlayer {
   static constexpr std::chrono::seconds kLoadWait{3};
 
   ModuleClipPlayer(std::optional<std::filesystem::path> soundModule,
-                   std::optional<std::filesystem::path> clipFolder);
+                   std::optional<std::filesystem::path> clipFolder,
+                   std::optional<std::filesystem::path> ownClipFolder = std::nullopt);
   ModuleClipPlayer(const ModuleClipPlayer&) = delete;
   ModuleClipPlayer& operator=(const ModuleClipPlayer&) = delete;
   ~ModuleClipPlayer() override;
@@ -49,6 +51,7 @@ class ModuleClipPlayer : public ClipPlayer {
 
   const std::optional<std::filesystem::path> soundModule_;
   const std::optional<std::filesystem::path> clipFolder_;
+  const std::optional<std::filesystem::path> ownClipFolder_;
   std::mutex mutex_;
   std::unique_ptr<ClipPlayer> player_;
   bool stopped_ = false;

@@ -8,7 +8,7 @@ std::unique_ptr<ModuleClipPlayer> OpenClipPlayer() {
   const std::optional<std::filesystem::path> executableDir = ExecutableDir();
   if (!executableDir) return std::make_unique<ModuleClipPlayer>(std::nullopt, std::nullopt);
   return std::make_unique<ModuleClipPlayer>(FindSoundModule(*executableDir),
-                                            FindClipFolder(*executableDir));
+                                            FindClipFolder(*executableDir), OwnClipFolder());
 }
 
 }  // namespace brimbel

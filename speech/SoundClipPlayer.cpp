@@ -28,6 +28,12 @@ constexpr auto kDecodeWait = 3s;
 // window ends the program at once.
 constexpr auto kEndWait = 250ms;
 
+std::vector<SentenceSample> DecodeClipFile(const std::filesystem::path& file) {
+  const std::optional<std::vector<std::uint8_t>> bytes = ReadClipFile(file);
+  if (!bytes) return {};
+  return DecodeClip(*bytes);
+}
+
 std::optional<std::size_t> ClipIndex(std::string_view name) {
   const auto found = std::ranges::find(kClipSet, name);
   if (found == kClipSet.end()) return std::nullopt;
@@ -54,7 +60,8 @@ struct Request {
 // unplayed and nothing is made ready any more.
 class SoundClipPlayer::Speaker {
  public:
-  explicit Speaker(std::filesystem::path clipFolder) : clipFolder_(std::move(clipFolder)) {}
+  Speaker(std::filesystem::path clipFolder, std::optional<std::filesystem::path> ownClipFolder)
+      : clipFolder_(std::move(clipFolder)), ownClipFolder_(std::move(ownClipFolder)) {}
 
   void Run();
   void Add(Request request);
@@ -85,6 +92,7 @@ class SoundClipPlayer::Speaker {
                                  const std::function<void()>& handedOver, bool& throughAlsa);
 
   const std::filesystem::path clipFolder_;
+  const std::optional<std::filesystem::path> ownClipFolder_;
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   State state_ = State::kDecoding;
@@ -133,9 +141,9 @@ void SoundClipPlayer::Speaker::DecodeClips() {
   const SoundClock::time_point start = SoundClock::now();
   std::array<std::vector<SentenceSample>, kClipSet.size()> clips;
   for (std::size_t i = 0; i < kClipSet.size(); ++i) {
-    if (const auto file = ReadClipFile(clipFolder_ / kClipSet[i])) {
-      clips[i] = DecodeClip(*file);
-    }
+    // A parent's own clip that does not play leaves the shipped one in its place.
+    if (ownClipFolder_) clips[i] = DecodeClipFile(*ownClipFolder_ / kClipSet[i]);
+    if (clips[i].empty()) clips[i] = DecodeClipFile(clipFolder_ / kClipSet[i]);
   }
   // Connecting begins here, outside the lock, so that Stop never waits for it.
   std::unique_ptr<SoundOutput> server = MakeServerOutput();
@@ -223,8 +231,9 @@ void SoundClipPlayer::Speaker::End() {
   changed_.notify_all();
 }
 
-SoundClipPlayer::SoundClipPlayer(std::filesystem::path clipFolder)
-    : speaker_(std::make_shared<Speaker>(std::move(clipFolder))),
+SoundClipPlayer::SoundClipPlayer(std::filesystem::path clipFolder,
+                                 std::optional<std::filesystem::path> ownClipFolder)
+    : speaker_(std::make_shared<Speaker>(std::move(clipFolder), std::move(ownClipFolder))),
       thread_([speaker = speaker_] { speaker->Run(); }) {}
 
 SoundClipPlayer::~SoundClipPlayer() {

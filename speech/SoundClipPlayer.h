@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "speech/ClipPlayer.h"
@@ -24,14 +25,16 @@ struct SentenceTiming {
 };
 
 // Plays the clip set through the sound server, or straight to the card where no server runs.
-// Its one thread first decodes every clip of the folder to the sentence format; then, sentence
-// after sentence, joins the clips, hands them to the server (PulseOutput; on Windows the shared
-// audio engine, WasapiOutput), or to the card (AlsaOutput) if no server answers, and reports the
-// sentence's end once it has been heard or given up. Every failure is silence reported as the
+// Its one thread first decodes every clip to the sentence format, from the own clip folder where
+// the clip there plays, else from the clip folder; then, sentence after sentence, joins the
+// clips, hands them to the server (PulseOutput; on Windows the shared audio engine,
+// WasapiOutput), or to the card (AlsaOutput) if no server answers, and reports the sentence's end
+// once it has been heard or given up. Every failure is silence reported as the
 // sentence's end: bad clips, no server or card, a server that freezes or goes away.
 class SoundClipPlayer : public ClipPlayer {
  public:
-  explicit SoundClipPlayer(std::filesystem::path clipFolder);
+  explicit SoundClipPlayer(std::filesystem::path clipFolder,
+                           std::optional<std::filesystem::path> ownClipFolder = std::nullopt);
   SoundClipPlayer(const SoundClipPlayer&) = delete;
   SoundClipPlayer& operator=(const SoundClipPlayer&) = delete;
   // Ends the player's thread; should it not end within a short deadline, it is left to end with

@@ -4,6 +4,9 @@
 #include "speech/SoundClipPlayer.h"
 
 extern "C" BRIMBEL_SOUND_EXPORT brimbel::ClipPlayer* brimbel_open_sound_player(
-    const std::filesystem::path::value_type* clipFolder) {
-  return new brimbel::SoundClipPlayer(clipFolder);
+    const std::filesystem::path::value_type* clipFolder,
+    const std::filesystem::path::value_type* ownClipFolder) {
+  return new brimbel::SoundClipPlayer(
+      clipFolder, ownClipFolder != nullptr ? std::optional<std::filesystem::path>(ownClipFolder)
+                                           : std::nullopt);
 }

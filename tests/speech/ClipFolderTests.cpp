@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +101,83 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"Elsewhere", {"bin", "opt"}, {"opt/" BRIMBEL_SOUND_MODULE_NAME}, "bin", ""},
         FolderCase{"ModuleIsAFolder", {"bin/" BRIMBEL_SOUND_MODULE_NAME}, {}, "bin", ""}),
     [](const ::testing::TestParamInfo<FolderCase>& info) { return info.param.name; });
+
+#ifdef _WIN32
+TEST(OwnClipFolderTest, IsInTheRoamingApplicationData) {
+  const wchar_t* appData = ::_wgetenv(L"APPDATA");
+  ASSERT_NE(appData, nullptr);
+  const std::optional<std::filesystem::path> own = OwnClipFolder();
+  ASSERT_TRUE(own.has_value());
+  EXPECT_EQ(own->lexically_normal(),
+            (std::filesystem::path(appData) / "Brimbel" / "my-clips").lexically_normal());
+}
+#else
+// The folder the XDG rules give: an XDG_DATA_HOME that is empty or relative is ignored.
+struct OwnFolderCase {
+  std::string name;
+  const char* xdgDataHome;  // null: unset
+  const char* home;         // null: unset
+  std::string expected;     // empty: no own folder
+  friend void PrintTo(const OwnFolderCase& c, std::ostream* out) { *out << c.name; }
+};
+
+// Sets the two variables for the test, and puts them back as they were for the tests after it.
+class OwnClipFolderTest : public ::testing::TestWithParam<OwnFolderCase> {
+ protected:
+  void SetUp() override {
+    for (const char* variable : kVariables) {
+      const char* value = std::getenv(variable);
+      kept_.emplace_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+    }
+  }
+  void TearDown() override {
+    for (std::size_t i = 0; i < kVariables.size(); ++i) {
+      Set(kVariables[i], kept_[i] ? kept_[i]->c_str() : nullptr);
+    }
+  }
+  static void Set(const char* variable, const char* value) {
+    if (value == nullptr) {
+      ::unsetenv(variable);
+    } else {
+      ::setenv(variable, value, 1);
+    }
+  }
+
+ private:
+  static constexpr std::array<const char*, 2> kVariables{"XDG_DATA_HOME", "HOME"};
+  std::vector<std::optional<std::string> > kept_;
+};
+
+TEST_P(OwnClipFolderTest, FollowsTheXdgDataHome) {
+  Set("XDG_DATA_HOME", GetParam().xdgDataHome);
+  Set("HOME", GetParam().home);
+  const std::optional<std::filesystem::path> own = OwnClipFolder();
+  if (GetParam().expected.empty()) {
+    EXPECT_FALSE(own.has_value()) << *own;
+  } else {
+    ASSERT_TRUE(own.has_value());
+    EXPECT_EQ(*own, GetParam().expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, OwnClipFolderTest,
+    ::testing::Values(OwnFolderCase{"DataHomeSet", "/srv/ann/data", "/home/ann",
+                                    "/srv/ann/data/brimbel/my-clips"},
+                      OwnFolderCase{"DataHomeUnset", nullptr, "/home/ann",
+                                    "/home/ann/.local/share/brimbel/my-clips"},
+                      OwnFolderCase{"DataHomeEmpty", "", "/home/ann",
+                                    "/home/ann/.local/share/brimbel/my-clips"},
+                      OwnFolderCase{"DataHomeRelative", "data", "/home/ann",
+                                    "/home/ann/.local/share/brimbel/my-clips"},
+                      OwnFolderCase{"DataHomeWithTrailingSlash", "/srv/ann/data/", "/home/ann",
+                                    "/srv/ann/data/brimbel/my-clips"},
+                      OwnFolderCase{"NoHome", nullptr, nullptr, ""},
+                      OwnFolderCase{"RelativeHome", nullptr, "ann", ""},
+                      OwnFolderCase{"NoHomeButDataHome", "/srv/ann/data", nullptr,
+                                    "/srv/ann/data/brimbel/my-clips"}),
+    [](const ::testing::TestParamInfo<OwnFolderCase>& info) { return info.param.name; });
+#endif
 
 TEST(ReadClipFileTest, ReadsARegularFileUpToTheCap) {
   const testing::TempFolder root;

@@ -5,10 +5,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -150,6 +152,64 @@ TEST_F(SoundServerTest, AGetReadyBeforeTheModuleHasLoadedMakesTheStreamOnceItHas
     std::this_thread::sleep_for(10ms);
   }
   EXPECT_EQ(testing::SinkInputsCorked(), std::vector<std::string>{"yes"});
+}
+
+// A parent's own recording is heard in its sentence instead of the shipped clip of its name, as
+// the program's player, through the sound module, takes it; an own clip that does not play, for
+// whatever reason, leaves the shipped one in its place.
+TEST_F(SoundServerTest, AnOwnClipIsHeardInsteadOfTheShippedOneAndOneThatDoesNotPlayIsNot) {
+  struct OwnClip {
+    std::string_view clip;
+    std::function<void(const std::filesystem::path&)> make;  // none: left out
+    bool heard;
+  };
+  const std::vector<OwnClip> ownClips{
+      {"7.wav",
+       [](const std::filesystem::path& f) {
+         std::filesystem::copy_file(kShippedClips / "8.wav", f);
+         std::filesystem::resize_file(f, std::filesystem::file_size(f) / 2);
+       },
+       false},
+      {"multiplied by.wav", [](const std::filesystem::path& f) { testing::WriteBytes(f, {}); },
+       false},
+      {"8.wav",
+       [](const std::filesystem::path& f) {
+         testing::RunSox("-n -r 22050 -c 1 -b 16 '" + f.string() +
+                         "' synth 0.4 sine 660 vol 0.3 pad 0.05 0.05");
+       },
+       true},
+      {"is.wav",
+       [](const std::filesystem::path& f) {
+         testing::WriteBytes(f, {'i', 's'});
+       },
+       false},
+      {"50.wav", [](const std::filesystem::path& f) { std::filesystem::create_directory(f); },
+       false},
+      {"6.wav", nullptr, false},
+  };
+  const std::vector<std::string_view> names = SentenceClips(kShortSentence);
+  ASSERT_EQ(names.size(), ownClips.size());
+  const testing::TempFolder own;
+  std::vector<Samples> clipSamples;
+  for (std::size_t i = 0; i < ownClips.size(); ++i) {
+    ASSERT_EQ(names[i], ownClips[i].clip);
+    if (ownClips[i].make) ownClips[i].make(own.path() / ownClips[i].clip);
+    clipSamples.push_back(
+        ReadWavSamples((ownClips[i].heard ? own.path() : kShippedClips) / ownClips[i].clip));
+    ASSERT_FALSE(clipSamples.back().empty()) << ownClips[i].clip;
+  }
+  const Samples expected = JoinSentence(
+      std::vector<std::span<const SentenceSample>>(clipSamples.begin(), clipSamples.end()));
+
+  SinkRecording recording(*server_, Recording("sink.raw"));
+  {
+    ModuleClipPlayer player(kSoundModule, kShippedClips, own.path());
+    player.PlaySentenceAndWait(names);
+  }
+  const Samples played = recording.Stop();
+  EXPECT_TRUE(FindSamples(played, expected).has_value())
+      << testing::DescribeBreak(played, expected) << testing::KeepForLooking(played, "own");
+  EXPECT_FALSE(FindSamples(played, SentenceOf(kShortSentence)).has_value());
 }
 
 // A parent's own clips may each be 30 s long, and a sentence of ten of them five minutes: far

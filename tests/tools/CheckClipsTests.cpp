@@ -26,9 +26,12 @@ struct CheckRun {
   int status = -1;
 };
 
-CheckRun CheckClips(const std::string& arguments) {
+// Runs the checker with the environment's XDG_DATA_HOME set to dataHome, so that the folder of
+// one's own clips is the test's and never the home folder's of whoever runs the tests.
+CheckRun CheckClips(const std::string& arguments, const std::filesystem::path& dataHome) {
   CheckRun run;
-  const std::string command = "'" + kCheckClips.string() + "' " + arguments + " 2>&1";
+  const std::string command = "XDG_DATA_HOME='" + dataHome.string() + "' '" + kCheckClips.string() +
+                              "' " + arguments + " 2>&1";
   FILE* output = ::popen(command.c_str(), "r");
   if (output == nullptr) return run;
   std::string text;
@@ -100,7 +103,7 @@ void CheckedFolderTest::SetUpTestSuite() {
   folder_ = new testing::TempFolder;
   std::filesystem::copy(kShippedClips, folder_->path(), std::filesystem::copy_options::recursive);
   for (const ClipLine& line : kLines) line.make(folder_->path() / line.clip);
-  run_ = CheckClips("'" + folder_->path().string() + "'");
+  run_ = CheckClips("'" + folder_->path().string() + "'", folder_->path());
 }
 
 class CheckClipsTest : public CheckedFolderTest, public ::testing::WithParamInterface<ClipLine> {};
@@ -123,16 +126,131 @@ TEST_F(CheckedFolderTest, CountsThePlayingClipsAndFailsWhenOneIsSilent) {
 }
 
 TEST(CheckClipsProgramTest, ChecksTheProgramsOwnClipsByDefault) {
-  const CheckRun run = CheckClips("");
-  ASSERT_FALSE(run.lines.empty());
+  const testing::TempFolder dataHome;
+  const CheckRun run = CheckClips("", dataHome.path());
+  ASSERT_GE(run.lines.size(), 2u);
   EXPECT_EQ(run.lines.front(),
             "Clips in " + (kCheckClips.parent_path() / "clips").lexically_normal().string() + ":");
+  EXPECT_EQ(run.lines[1], "Your own clips: none; one put in " +
+                              (dataHome.path() / "brimbel" / "my-clips").string() +
+                              " is played instead of the shipped clip of its name.");
   EXPECT_EQ(run.lines.back(), "29 of 29 clips play.");
   EXPECT_EQ(run.status, 0);
 }
 
+// Without a folder, the clips the program would play: a parent's own where it plays, with a
+// warning for each way it would stand out beside the shipped ones, else the shipped one. Each row
+// makes one own clip and lists every line the checker prints of that clip, in order.
+struct OwnClipLines {
+  std::string name;
+  std::string clip;
+  std::string soxArguments;  // the clip made by sox; empty: no such own clip
+  std::vector<std::string> expected;
+  friend void PrintTo(const OwnClipLines& lines, std::ostream* out) { *out << lines.name; }
+};
+
+const std::string kQuietTone = "synth 0.5 sine 440 vol 0.1";
+const std::string kMade = "found, WAV PCM 16-bit, 22050 Hz, mono, ";
+
+const OwnClipLines kOwnLines[] = {
+    {"OwnPlays",
+     "7.wav",
+     kQuietTone,
+     {"7.wav (own): " + kMade + "0.50 s, peak -20.0 dBFS, RMS -23.0 dBFS; plays"}},
+    {"NoOwnClip",
+     "2.wav",
+     "",
+     {"2.wav (shipped): " + kMade + "0.40 s, peak -7.4 dBFS, RMS -21.0 dBFS; plays"}},
+    {"OwnSilentLeavesTheShipped",
+     "8.wav",
+     "cut short",
+     {"8.wav (own): found" + Silent(ClipFault::kCutShort),
+      "8.wav (shipped): " + kMade + "0.33 s, peak -7.4 dBFS, RMS -21.2 dBFS; plays"}},
+    {"LongSilenceBefore",
+     "9.wav",
+     kQuietTone + " pad 1 0",
+     {"9.wav (own): " + kMade + "1.50 s, peak -20.0 dBFS, RMS -27.8 dBFS; plays",
+      "9.wav (own): warning: 1.00 s of silence before the word, against at most 0.13 s in the "
+      "shipped clips"}},
+    {"LongSilenceAfter",
+     "3.wav",
+     kQuietTone + " pad 0 1",
+     {"3.wav (own): " + kMade + "1.50 s, peak -20.0 dBFS, RMS -27.8 dBFS; plays",
+      "3.wav (own): warning: 1.00 s of silence after the word, against at most 0.10 s in the "
+      "shipped clips"}},
+    {"MuchQuieter",
+     "4.wav",
+     "synth 0.5 sine 440 vol 0.01",
+     {"4.wav (own): " + kMade + "0.50 s, peak -40.0 dBFS, RMS -43.0 dBFS; plays",
+      "4.wav (own): warning: much quieter than the shipped clips: the word at -43.0 dBFS RMS, "
+      "theirs from -20.0 to -19.4 dBFS"}},
+    {"MuchLouder",
+     "5.wav",
+     "synth 0.5 square 440 vol 0.8",
+     {"5.wav (own): " + kMade + "0.50 s, peak -0.4 dBFS, RMS -2.0 dBFS; plays",
+      "5.wav (own): warning: much louder than the shipped clips: the word at -2.0 dBFS RMS, "
+      "theirs from -20.0 to -19.4 dBFS"}},
+};
+
+// One run of the checker with every row's own clip in place.
+class OwnFolderTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite() {
+    delete dataHome_;
+    dataHome_ = nullptr;
+  }
+  static testing::TempFolder* dataHome_;
+  static CheckRun run_;
+};
+
+testing::TempFolder* OwnFolderTest::dataHome_ = nullptr;
+CheckRun OwnFolderTest::run_;
+
+void OwnFolderTest::SetUpTestSuite() {
+  dataHome_ = new testing::TempFolder;
+  const std::filesystem::path own = dataHome_->path() / "brimbel" / "my-clips";
+  std::filesystem::create_directories(own);
+  for (const OwnClipLines& lines : kOwnLines) {
+    const std::filesystem::path clip = own / lines.clip;
+    if (lines.soxArguments == "cut short") {
+      std::filesystem::copy_file(kShippedClips / lines.clip, clip);
+      std::filesystem::resize_file(clip, std::filesystem::file_size(clip) / 2);
+    } else if (!lines.soxArguments.empty()) {
+      testing::RunSox("-n -r 22050 -c 1 -b 16 '" + clip.string() + "' " + lines.soxArguments);
+    }
+  }
+  run_ = CheckClips("", dataHome_->path());
+}
+
+class OwnClipLinesTest : public OwnFolderTest,
+                         public ::testing::WithParamInterface<OwnClipLines> {};
+
+TEST_P(OwnClipLinesTest, PrintsWhereTheClipComesFromAndHowItFits) {
+  std::vector<std::string> lines;
+  for (const std::string& line : run_.lines) {
+    if (line.starts_with(GetParam().clip + " (")) lines.push_back(line);
+  }
+  EXPECT_EQ(lines, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clips, OwnClipLinesTest, ::testing::ValuesIn(kOwnLines),
+                         [](const ::testing::TestParamInfo<OwnClipLines>& info) {
+                           return info.param.name;
+                         });
+
+TEST_F(OwnFolderTest, NamesBothFoldersAndCountsOwnClipsWithoutFailingOnWarnings) {
+  ASSERT_GE(run_.lines.size(), 2u);
+  EXPECT_EQ(run_.lines[1], "Your own clips in " +
+                               (dataHome_->path() / "brimbel" / "my-clips").string() +
+                               ", each played instead of the shipped clip of its name:");
+  EXPECT_EQ(run_.lines.back(), "29 of 29 clips play, 5 of them your own.");
+  EXPECT_EQ(run_.status, 0);
+}
+
 TEST(CheckClipsProgramTest, RefusesOptionsWithUsage) {
-  const CheckRun run = CheckClips("--frobnicate");
+  const testing::TempFolder dataHome;
+  const CheckRun run = CheckClips("--frobnicate", dataHome.path());
   ASSERT_FALSE(run.lines.empty());
   EXPECT_EQ(run.lines.front().rfind("Usage: ", 0), 0u) << run.lines.front();
   EXPECT_EQ(run.status, 2);

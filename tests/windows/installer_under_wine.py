@@ -12,9 +12,11 @@ Wine's sound driver plays to): installer_under_wine.py INSTALLER CLIPS-FOLDER
   and answers are typed until the right one: each wrong one stays selected, so the next typed
   over it replaces it. The right answer's sentence, recorded from the sink's monitor, is the
   clips one after the other, the first from its first word, with nothing between them.
+  A parent's own 7.wav, in %APPDATA%\Brimbel\my-clips before the install, is heard in its
+  place.
 - Closing the window while the next sentence plays ends the sentence and the program.
-- The uninstaller (/S) leaves no file, shortcut or registry key behind; then the same once more
-  for all users, which Wine's user may do as an administrator.
+- The uninstaller (/S) leaves no file, shortcut or registry key behind, and the own clip as it
+  was; then the same once more for all users, which Wine's user may do as an administrator.
 """
 
 import array
@@ -30,6 +32,8 @@ import wave
 from wine_session import RATE, SILENCE_LEVEL, X11, Failure, SinkRecording, Wine, check
 
 TABLE = 7
+# The clip a parent recorded anew: the table's, heard first in every sentence.
+OWN_CLIP = f"{TABLE}.wav"
 CLIENT_WIDTH, CLIENT_HEIGHT = 637, 332  # the client area below the menu bar
 LEAD_FRAMES = RATE // 200
 
@@ -121,7 +125,8 @@ def drill(wine, x11, program, clips, work):
         print("heard:", ", ".join(n[:-4] for n in names), flush=True)
         check(names[:4] == [f"{TABLE}.wav", "multiplied by.wav", f"{factor}.wav", "is.wav"]
               and len(names) > 4,
-              "the sentence is every clip of the problem, in order, with nothing between them")
+              "the sentence is every clip of the problem, in order, with nothing between them, "
+              f"the own {TABLE}.wav in place of the shipped one")
 
         time.sleep(0.5)
         factor, start = answer_until_right()
@@ -157,7 +162,30 @@ def shortcut(wine, variable):
                         "Brimbel.lnk")
 
 
-def uninstall(wine, root, folder, link):
+def put_own_clip(wine, clips):
+    """A recording of one's own for OWN_CLIP, which no shipped clip sounds like: the shipped one
+    backwards. It stands for OWN_CLIP among the clips the sentence is made of."""
+    own = os.path.join(wine.folder("APPDATA"), "Brimbel", "my-clips")
+    os.makedirs(own)
+    recorded = array.array("h", reversed(clips[OWN_CLIP]))
+    with wave.open(os.path.join(own, OWN_CLIP), "wb") as clip:
+        clip.setnchannels(1)
+        clip.setsampwidth(2)
+        clip.setframerate(RATE)
+        clip.writeframes(recorded.tobytes())
+    clips[OWN_CLIP] = recorded
+    with open(os.path.join(own, OWN_CLIP), "rb") as clip:
+        return own, clip.read()
+
+
+def own_clip_unchanged(own, recorded, step):
+    path = os.path.join(own, OWN_CLIP)
+    with open(path, "rb") as clip:
+        check(os.listdir(own) == [OWN_CLIP] and clip.read() == recorded,
+              f"{step} leaves the own clip in {own} as it was")
+
+
+def uninstall(wine, root, folder, link, own):
     command = wine.registry_value(root, "QuietUninstallString")
     check(command is not None and command.startswith('"'), f"a silent uninstall: {command}")
     uninstaller, arguments = command[1:].split('"', 1)
@@ -166,7 +194,8 @@ def uninstall(wine, root, folder, link):
     check(not os.path.exists(folder), f"the uninstaller removes {folder}")
     check(not os.path.exists(link), "and the Start menu entry")
     check(not wine.key_exists(root), "and its registry key")
-    check(not wine.traces(), "nothing named Brimbel is left in the prefix's files or registry")
+    check(not wine.traces(kept=own),
+          "nothing named Brimbel is left in the prefix's files or registry but the own clips")
 
 
 def main():
@@ -180,8 +209,10 @@ def main():
     wine = None
     try:
         wine = Wine(work, x11.name)
+        own, recorded = put_own_clip(wine, clips)
         wine.run(installer, "/S", "/CurrentUser")
         wine.wait()
+        own_clip_unchanged(own, recorded, "the install")
         folder = installed_files(wine, "HKCU")
         program = os.path.join(folder, "bin", "brimbel.exe")
         check(os.path.isfile(program), f"the program is installed for the current user: {folder}")
@@ -192,7 +223,8 @@ def main():
         print(f"installed: {size.split()[0]} KiB", flush=True)
 
         drill(wine, x11, program, clips, work)
-        uninstall(wine, "HKCU", folder, link)
+        uninstall(wine, "HKCU", folder, link, own)
+        own_clip_unchanged(own, recorded, "the uninstaller")
 
         wine.run(installer, "/S")
         wine.wait()
@@ -201,7 +233,9 @@ def main():
               f"run as an administrator, it installs for all users: {folder}")
         link = shortcut(wine, "ProgramData")
         check(os.path.isfile(link), "with the Start menu entry for all users")
-        uninstall(wine, "HKLM", folder, link)
+        own_clip_unchanged(own, recorded, "the install for all users")
+        uninstall(wine, "HKLM", folder, link, own)
+        own_clip_unchanged(own, recorded, "its uninstaller")
         return 0
     except Failure as failure:
         print("FAILED:", failure, flush=True)

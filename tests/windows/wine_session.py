@@ -77,12 +77,20 @@ class Wine:
                 return parts[2].strip()
         return None
 
-    def traces(self):
+    def traces(self, kept=None):
         """Every file, folder and registry line in the prefix that names Brimbel, but for Wine's
-        own record of the test sound server's sink."""
+        own record of the test sound server's sink and for the folder kept, a user's own, with
+        what is in it and the folder around it."""
+        # Named here through the prefix's drive letters, there through drive_c.
+        kept = os.path.realpath(kept) if kept is not None else None
+
+        def user_owned(path):
+            path = os.path.realpath(path)
+            return kept is not None and (path == os.path.dirname(kept) or path == kept
+                                         or path.startswith(kept + os.sep))
         found = [path for path in glob.glob(os.path.join(self.prefix, "drive_c", "**"),
                                             recursive=True)
-                 if "brimbel" in os.path.basename(path).lower()]
+                 if "brimbel" in os.path.basename(path).lower() and not user_owned(path)]
         for root in ("HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE"):
             export = os.path.join(self.prefix, "registry.reg")
             self.run("regedit", "/E", export, root)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "speech/ClipDecoder.h"
 #include "speech/ClipFile.h"
@@ -33,13 +34,16 @@ std::string Verdict(ClipFault fault) {
 }  // namespace
 
 ClipReport ReportClip(const std::filesystem::path& folder, std::string_view name) {
-  std::string line = std::string(name) + ": ";
   const ClipFileContent file = LoadClipFile(folder / name);
-  if (file.fault == ClipFault::kMissing) return {line + "missing; " + Verdict(file.fault), false};
-  line += "found";
-  if (file.fault != ClipFault::kNone) return {line + "; " + Verdict(file.fault), false};
+  if (file.fault == ClipFault::kMissing) {
+    return {"missing; " + Verdict(file.fault), file.fault, std::nullopt};
+  }
+  std::string line = "found";
+  if (file.fault != ClipFault::kNone) {
+    return {line + "; " + Verdict(file.fault), file.fault, std::nullopt};
+  }
 
-  const ClipReading clip = ReadClip(file.bytes);
+  ClipReading clip = ReadClip(file.bytes);
   const ClipFileFormat& format = clip.format;
   if (!format.encoding.empty()) {
     line += ", WAV " + format.encoding + ", " + std::to_string(format.rate) + " Hz, " +
@@ -52,7 +56,11 @@ ClipReport ReportClip(const std::filesystem::path& folder, std::string_view name
     const ClipLevels levels = MeasureLevels(clip);
     line += ", peak " + Decibels(levels.peakDb) + ", RMS " + Decibels(levels.rmsDb);
   }
-  return {line + "; " + Verdict(clip.fault), clip.fault == ClipFault::kNone};
+  // The player's own last step, so that the verdict is the player's.
+  const DecodedClip decoded = ConvertClip(std::move(clip));
+  std::optional<ClipFit> fit;
+  if (decoded.fault == ClipFault::kNone) fit = MeasureFit(decoded.samples);
+  return {line + "; " + Verdict(decoded.fault), decoded.fault, fit};
 }
 
 }  // namespace brimbel
