@@ -93,6 +93,10 @@ class Score:
     words: int = 0
     errors: int = 0
     confusions: Counter = field(default_factory=Counter)
+    # Per word said: how often, and how often it was misheard or lost. A word heard where none
+    # was said is no word's error; it shows among the confusions.
+    said_counts: Counter = field(default_factory=Counter)
+    misheard_counts: Counter = field(default_factory=Counter)
 
     def add(self, said, heard):
         said, heard = normalise(said), normalise(heard)
@@ -102,6 +106,8 @@ class Score:
         self.words += len(said)
         self.errors += len(edits)
         self.confusions.update(edits)
+        self.said_counts.update(said)
+        self.misheard_counts.update(word for word, _ in edits if word is not None)
 
     @property
     def exact_share(self):
@@ -110,3 +116,9 @@ class Score:
     @property
     def word_error_rate(self):
         return self.errors / self.words if self.words else 0.0
+
+    def per_word(self):
+        """(word, times misheard or lost, times said) for every word said, the worst share
+        first."""
+        rows = [(word, self.misheard_counts[word], said) for word, said in self.said_counts.items()]
+        return sorted(rows, key=lambda row: (-row[1] / row[2], -row[1], row[0]))

@@ -47,6 +47,14 @@ class ScoreTest(unittest.TestCase):
         self.assertAlmostEqual(score.word_error_rate, 2 / 10)
         self.assertEqual(score.confusions, {("two", None): 1, ("four", "far"): 1})
 
+    def test_per_word_counts_what_was_said_and_misheard_or_lost_not_what_was_added(self):
+        score = Score()
+        score.add("eight plus eight is sixteen".split(), "a plus eight is sixteen is".split())
+        score.add("eight minus one is seven".split(), "eight minus is seven".split())
+        self.assertEqual(score.per_word(), [
+            ("one", 1, 1), ("eight", 1, 3), ("is", 0, 2), ("minus", 0, 1), ("plus", 0, 1),
+            ("seven", 0, 1), ("sixteen", 0, 1)])
+
     def test_substitution_is_preferred_to_a_loss_and_an_addition(self):
         self.assertEqual(align(["eighteen"], ["eighty"]), [("eighteen", "eighty")])
 
