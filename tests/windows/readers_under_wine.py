@@ -17,7 +17,6 @@ problem. Each step must raise exactly one notification, with its words, and none
 the sentence is heard.
 """
 
-import array
 import os
 import re
 import shutil
@@ -27,7 +26,7 @@ import tempfile
 import threading
 import time
 
-from wine_session import RATE, SILENCE_LEVEL, X11, Failure, Wine
+from wine_session import RATE, SILENCE_LEVEL, X11, Failure, SinkRecording, Wine
 
 TITLE = "Brimbel"
 # What Wine 10 logs for each notification the program raises.
@@ -93,28 +92,14 @@ class Lines:
             time.sleep(0.05)
 
 
-class SinkTimes:
+class SinkTimes(SinkRecording):
     """What the null sink plays, recorded by tests/support/record-sink-times with the time each
     part came, on the same clock as the lines."""
 
-    def __init__(self, path):
-        self.path = path
+    def start_recorder(self, path):
         recorder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
                                 "record-sink-times")
-        self.recorder = subprocess.Popen([recorder, os.environ["SOUND_MONITOR"], path])
-        deadline = time.monotonic() + 5
-        while self.length() == 0 and time.monotonic() < deadline:
-            time.sleep(0.05)
-
-    def length(self):
-        return os.path.getsize(self.path) // 2 if os.path.exists(self.path) else 0
-
-    def samples(self):
-        data = array.array("h")
-        with open(self.path, "rb") as recorded:
-            raw = recorded.read()
-        data.frombytes(raw[:len(raw) - len(raw) % 2])
-        return data
+        return subprocess.Popen([recorder, os.environ["SOUND_MONITOR"], path])
 
     def time_of(self, sample):
         """When the sample was played, at the latest: the time of the read that brought it, less
@@ -128,24 +113,6 @@ class SinkTimes:
 
     def loud(self, start):
         return [i for i, s in enumerate(self.samples()[start:], start) if abs(s) >= SILENCE_LEVEL]
-
-    def wait_for_sound(self, start, seconds):
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            if self.loud(start):
-                return True
-            time.sleep(0.1)
-        return False
-
-    def wait_for_silence(self, seconds_quiet, limit):
-        deadline = time.monotonic() + limit
-        quiet = int(seconds_quiet * RATE)
-        while time.monotonic() < deadline:
-            time.sleep(0.2)
-            tail = self.samples()[-quiet:]
-            if len(tail) == quiet and all(abs(s) < SILENCE_LEVEL for s in tail):
-                return True
-        return False
 
     def end(self):
         """Ends the recording; the times of its parts can be read only then, when they are all
@@ -312,7 +279,7 @@ def drill(wine, x11, program, client, work):
         start = sink.length()
         entered = time.clock_gettime(time.CLOCK_MONOTONIC_RAW)
         run.keys("Return")
-        heard = sink.wait_for_sound(start, 10) and sink.wait_for_silence(1.0, 30)
+        heard = sink.wait_for_sound(start, 10) and sink.wait_for_silence(1.0, 30, SILENCE_LEVEL)
         sink.end()
         check(f"{right} is right: its sentence is heard", heard)
         loud = sink.loud(start)

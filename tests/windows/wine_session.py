@@ -159,13 +159,16 @@ class SinkRecording:
 
     def __init__(self, path):
         self.path = path
-        self.recorder = subprocess.Popen(
+        self.recorder = self.start_recorder(path)
+        deadline = time.monotonic() + 5
+        while self.length() == 0 and time.monotonic() < deadline:
+            time.sleep(0.05)
+
+    def start_recorder(self, path):
+        return subprocess.Popen(
             ["parec", "--raw", "--format=s16le", f"--rate={RATE}", "--channels=1",
              "--latency-msec=20", "-d", os.environ["SOUND_MONITOR"]],
             stdout=open(path, "wb"))
-        deadline = time.monotonic() + 5
-        while os.path.getsize(path) == 0 and time.monotonic() < deadline:
-            time.sleep(0.05)
 
     def samples(self):
         data = array.array("h")
@@ -175,7 +178,7 @@ class SinkRecording:
         return data
 
     def length(self):
-        return os.path.getsize(self.path) // 2
+        return os.path.getsize(self.path) // 2 if os.path.exists(self.path) else 0
 
     def sound_after(self, start):
         return any(abs(s) >= SILENCE_LEVEL for s in self.samples()[start:])
@@ -188,14 +191,15 @@ class SinkRecording:
             time.sleep(0.1)
         return False
 
-    def wait_for_silence(self, seconds_quiet, limit):
-        """Until the last seconds_quiet of the recording are silent; False past limit."""
+    def wait_for_silence(self, seconds_quiet, limit, level=1):
+        """Until the last seconds_quiet of the recording are quieter than level; False past
+        limit."""
         deadline = time.monotonic() + limit
         quiet = int(seconds_quiet * RATE)
         while time.monotonic() < deadline:
             time.sleep(0.2)
             tail = self.samples()[-quiet:]
-            if len(tail) == quiet and all(s == 0 for s in tail):
+            if len(tail) == quiet and all(abs(s) < level for s in tail):
                 return True
         return False
 
