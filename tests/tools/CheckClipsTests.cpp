@@ -165,7 +165,7 @@ const OwnClipLines kOwnLines[] = {
      "8.wav",
      "cut short",
      {"8.wav (own): found" + Silent(ClipFault::kCutShort),
-      "8.wav (shipped): " + kMade + "0.33 s, peak -7.4 dBFS, RMS -21.2 dBFS; plays"}},
+      "8.wav (shipped): " + kMade + "0.38 s, peak -6.7 dBFS, RMS -21.0 dBFS; plays"}},
     {"LongSilenceBefore",
      "9.wav",
      kQuietTone + " pad 1 0",
@@ -176,7 +176,7 @@ const OwnClipLines kOwnLines[] = {
      "3.wav",
      kQuietTone + " pad 0 1",
      {"3.wav (own): " + kMade + "1.50 s, peak -20.0 dBFS, RMS -27.8 dBFS; plays",
-      "3.wav (own): warning: 1.00 s of silence after the word, against at most 0.10 s in the "
+      "3.wav (own): warning: 1.00 s of silence after the word, against at most 0.09 s in the "
       "shipped clips"}},
     {"MuchQuieter",
      "4.wav",
