@@ -137,13 +137,13 @@ release:
 	@tools/build-windows-deps $(JOBS)
 	@JOBS=$(JOBS) tools/build-release dist
 
-# The release built twice from this commit, in two clones at paths of different lengths, the
-# second later and with another umask, time zone and locale on another file system, compared
-# byte for byte; on a difference, what differs inside.
+# The release of this commit built three times, in two clones at paths of different lengths (the
+# second later, with another umask, time zone and locale, on another file system) and from the
+# first one's source tarball, compared byte for byte; on a difference, what differs inside.
 check-reproducible:
 	@tools/install-deps package windows check-reproducible
 	@tools/build-windows-deps $(JOBS)
 	@JOBS=$(JOBS) tools/check-reproducible
 
 clean:
-	@rm -rf build build-sanitize build-fuzz build-package build-windows build-release dist
+	@rm -rf build build-sanitize build-fuzz build-package build-windows build-release build-reproducible dist
