@@ -19,6 +19,7 @@
 #include "record/PulseInput.h"
 #include "record/SoundInput.h"
 #include "speech/SentenceSamples.h"
+#include "support/BackgroundTake.h"
 #include "support/SinkRecording.h"
 #include "support/SoundFiles.h"
 #include "support/TakeMeasures.h"
@@ -33,6 +34,7 @@ namespace brimbel {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::BackgroundTake;
 using testing::Correlation;
 using testing::ReadWavSamples;
 using testing::Samples;
@@ -40,61 +42,6 @@ using testing::SoundServer;
 using Clock = std::chrono::steady_clock;
 
 const std::filesystem::path kShippedClips = BRIMBEL_SHIPPED_CLIPS;
-// A bound only a hang would pass: every wait of an input is a second at most.
-constexpr auto kHangBound = 5s;
-
-// A take recorded on a thread of its own, as the recorder's window records it.
-class BackgroundTake {
- public:
-  // `seconds`: the take ends itself once it has heard this much.
-  explicit BackgroundTake(SoundInput& input, double seconds = 60) : input_(input) {
-    const auto enough = static_cast<std::size_t>(seconds * kSentenceRate);
-    outcome_ = std::async(std::launch::async, [this, enough] {
-      return input_.Record([this, enough](std::span<const float> samples) {
-        std::lock_guard lock(mutex_);
-        heard_.insert(heard_.end(), samples.begin(), samples.end());
-        return heard_.size() < enough;
-      });
-    });
-  }
-  BackgroundTake(const BackgroundTake&) = delete;
-  BackgroundTake& operator=(const BackgroundTake&) = delete;
-  ~BackgroundTake() {
-    input_.Stop();
-    if (outcome_.valid()) outcome_.wait();
-  }
-
-  std::size_t Frames() {
-    std::lock_guard lock(mutex_);
-    return heard_.size();
-  }
-  // Waits until the input has heard samples, as the level meter shows them.
-  bool WaitForSamples(std::size_t frames = kSentenceRate / 10) {
-    const Clock::time_point deadline = Clock::now() + kHangBound;
-    while (Frames() < frames && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
-    return Frames() >= frames;
-  }
-  // The take's outcome, if it ended within the bound.
-  std::optional<RecordOutcome> End() {
-    if (outcome_.wait_for(kHangBound) != std::future_status::ready) return std::nullopt;
-    return outcome_.get();
-  }
-  Samples Heard() {
-    std::lock_guard lock(mutex_);
-    Samples heard(heard_.size());
-    for (std::size_t i = 0; i < heard.size(); ++i) {
-      heard[i] = static_cast<std::int16_t>(std::lround(heard_[i] * 32767));
-    }
-    return heard;
-  }
-
- private:
-  SoundInput& input_;
-  std::mutex mutex_;
-  std::vector<float> heard_;
-  std::future<RecordOutcome> outcome_;
-};
-
 class SoundInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -111,7 +58,7 @@ class SoundInputTest : public ::testing::Test {
 TEST_F(SoundInputTest, TheInputHearsAWordPlayedIntoTheSink) {
   const std::unique_ptr<SoundInput> input = MakeServerInput();
   BackgroundTake take(*input);
-  ASSERT_TRUE(take.WaitForSamples());
+  ASSERT_TRUE(take.WaitForSamples()) << take.Ended();
   const std::filesystem::path word = kShippedClips / "multiplied by.wav";
   const std::string command = "paplay '" + word.string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -131,7 +78,7 @@ TEST_F(SoundInputTest, StopFromAnotherThreadEndsTheTake) {
   const std::unique_ptr<SoundInput> input = MakeServerInput();
   {
     BackgroundTake take(*input);
-    ASSERT_TRUE(take.WaitForSamples());
+    ASSERT_TRUE(take.WaitForSamples()) << take.Ended();
     input->Stop();
     EXPECT_EQ(take.End(), RecordOutcome::kStopped);
   }
@@ -161,7 +108,7 @@ class ServerFaultTest : public SoundInputTest, public ::testing::WithParamInterf
 TEST_P(ServerFaultTest, FailsTheTake) {
   const std::unique_ptr<SoundInput> input = MakeServerInput();
   BackgroundTake take(*input);
-  ASSERT_TRUE(take.WaitForSamples());
+  ASSERT_TRUE(take.WaitForSamples()) << take.Ended();
   server_->Signal(GetParam().signal);
   const Clock::time_point faulted = Clock::now();
   const std::optional<RecordOutcome> outcome = take.End();

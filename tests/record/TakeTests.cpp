@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -59,7 +60,7 @@ class Recording {
   Recording& Hum(double hertz, double levelDb) {
     for (std::size_t i = 0; i < samples_.size(); ++i) {
       samples_[i] += static_cast<float>(Gain(levelDb) * std::sqrt(2.0) *
-                                        std::sin(2 * M_PI * hertz * i / kSentenceRate));
+                                        std::sin(2 * std::numbers::pi * hertz * i / kSentenceRate));
     }
     return *this;
   }
