@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "record/AlsaInput.h"
 #include "record/PulseInput.h"
 #include "record/SoundInput.h"
+#include "record/Take.h"
 #include "speech/SentenceSamples.h"
 #include "support/BackgroundTake.h"
 #include "support/SinkRecording.h"
@@ -71,6 +73,13 @@ TEST_F(SoundInputTest, TheInputHearsAWordPlayedIntoTheSink) {
   std::cout << static_cast<double>(heard.size()) / kSentenceRate
             << " s recorded; correlation with the word played " << correlation << "\n";
   EXPECT_GT(correlation, 0.99);
+
+  // Made into a take, it is the word as the shipped clips have it.
+  std::vector<float> recording(heard.size());
+  std::ranges::transform(heard, recording.begin(), [](std::int16_t s) { return s / 32768.0f; });
+  const Take kept = MakeTake(recording, MeasureTakeTarget(kShippedClips));
+  ASSERT_EQ(kept.fault, TakeFault::kNone) << TakeAdvice(kept.fault);
+  EXPECT_GT(Correlation(kept.samples, played), 0.99);
 }
 
 // Stop from another thread ends the take at once, and every later take before it starts.

@@ -117,6 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Recording(2, -70).Add(ShippedWord("9.wav"), 0.4, 6)},
         KeptCase{"AWordWithAPauseInIt", "multiplied by.wav",
                  Recording(3, -70).Add(ShippedWord("multiplied by.wav"), 0.7, -8)},
+        KeptCase{"BesideAFan", "5.wav", Recording(2.5, -47, 5).Add(ShippedWord("5.wav"), 0.6)},
         KeptCase{"InAHummingRoom", "60.wav",
                  Recording(2.5, -72, 2).Hum(50, -52).Add(ShippedWord("60.wav"), 0.8, -4)},
         KeptCase{"AfterTheKeyThatStartedIt", "is.wav",
