@@ -88,8 +88,11 @@ TEST_F(SoundInputTest, StopFromAnotherThreadEndsTheTake) {
   {
     BackgroundTake take(*input);
     ASSERT_TRUE(take.WaitForSamples()) << take.Ended();
+    const Clock::time_point stopped = Clock::now();
     input->Stop();
     EXPECT_EQ(take.End(), RecordOutcome::kStopped);
+    std::cout << "the take ended " << std::chrono::duration<double>(Clock::now() - stopped).count()
+              << " s after Stop\n";
   }
   BackgroundTake later(*input);
   EXPECT_EQ(later.End(), RecordOutcome::kStopped);
