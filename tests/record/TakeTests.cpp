@@ -175,6 +175,37 @@ INSTANTIATE_TEST_SUITE_P(
                     TakeFault::kTooLong, "Say the word alone"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A word that swells from nothing and fades away, as a breathy "h" or a falling vowel does: 100 ms
+// rising by 60 dB, 300 ms held, 200 ms falling by 60 dB. Its soft parts, below the 30 dB under
+// its peak that the clip checker counts as the word, are kept around it rather than cut.
+TEST(SoftEdgesTest, TheWordsSoftOnsetAndTailAreKept) {
+  constexpr std::size_t kRise = kSentenceRate / 10;
+  constexpr std::size_t kHold = kSentenceRate * 3 / 10;
+  constexpr std::size_t kFall = kSentenceRate / 5;
+  std::vector<float> word(kRise + kHold + kFall);
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const double db = i < kRise           ? -60.0 * double(kRise - i) / kRise
+                      : i < kRise + kHold ? 0.0
+                                          : -60.0 * double(i - kRise - kHold) / kFall;
+    word[i] = static_cast<float>(0.4 * Gain(db) *
+                                 std::sin(2 * std::numbers::pi * 180 * i / kSentenceRate));
+  }
+  const Take take = MakeTake(Recording(2.5, -85).Add(word, 0.7).Heard(), kTarget);
+  ASSERT_EQ(take.fault, TakeFault::kNone) << TakeAdvice(take.fault);
+  const WordMeasure measured = MeasureWord(take.samples);
+  const auto sounding = [&](std::size_t from, std::size_t to) {
+    return std::count_if(take.samples.begin() + static_cast<std::ptrdiff_t>(from),
+                         take.samples.begin() + static_cast<std::ptrdiff_t>(to),
+                         [](std::int16_t s) { return std::abs(int{s}) >= 2; });
+  };
+  // 40 ms on each side: half the rise and a fifth of the fall lie below the word's threshold.
+  constexpr std::size_t kEdge = kSentenceRate / 25;
+  const std::size_t wordEnd = take.samples.size() - measured.trail;
+  EXPECT_GT(sounding(measured.lead - kEdge, measured.lead), 0.9 * kEdge);
+  EXPECT_GT(sounding(wordEnd, wordEnd + kEdge), 0.9 * kEdge);
+  EXPECT_GT(Correlation(take.samples, word), 0.999);
+}
+
 // The target is measured on the clips as the player decodes them: the shipped words' typical
 // silence before and after and their loudness, which brimbel-check-clips reports clip by clip.
 TEST(TakeTargetTest, IsMeasuredFromTheClipsThatPlay) {
