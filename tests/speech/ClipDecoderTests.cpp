@@ -331,25 +331,16 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{"CutShort", [] { return Changed([](auto& b) { b.resize(b.size() / 2); }); },
                     ClipFault::kCutShort},
         RefusedFile{"DataSizeLies",
-                    [] {
-                      return Changed(
-                          [](auto& b) { Put32(b, kDataSizeOffset, 0x7fffff00); });
-                    },
+                    [] { return Changed([](auto& b) { Put32(b, kDataSizeOffset, 0x7fffff00); }); },
                     ClipFault::kCutShort},
         RefusedFile{"FormatSizeLies",
-                    [] {
-                      return Changed(
-                          [](auto& b) { Put32(b, kFmtSizeOffset, 0x7fffff00); });
-                    },
+                    [] { return Changed([](auto& b) { Put32(b, kFmtSizeOffset, 0x7fffff00); }); },
                     ClipFault::kCutShort},
-        RefusedFile{"NoDataChunk",
-                    [] { return Changed([](auto& b) { b[kDataTagOffset] = 'x'; }); },
+        RefusedFile{"NoDataChunk", [] { return Changed([](auto& b) { b[kDataTagOffset] = 'x'; }); },
                     ClipFault::kDamagedHeader},
-        RefusedFile{"Mp3Inside",
-                    [] { return Changed([](auto& b) { b[kEncodingOffset] = 0x55; }); },
+        RefusedFile{"Mp3Inside", [] { return Changed([](auto& b) { b[kEncodingOffset] = 0x55; }); },
                     ClipFault::kUnsupportedEncoding},
-        RefusedFile{"ZeroChannels",
-                    [] { return Changed([](auto& b) { b[kChannelsOffset] = 0; }); },
+        RefusedFile{"ZeroChannels", [] { return Changed([](auto& b) { b[kChannelsOffset] = 0; }); },
                     ClipFault::kDamagedHeader},
         RefusedFile{"ThreeChannels", [] { return SoxClip(8000, "-c 3 -b 16", ToneSynth()); },
                     ClipFault::kUnsupportedChannels},
@@ -358,10 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{"Rate384000", [] { return SoxClip(384000, "-b 16", ToneSynth()); },
                     ClipFault::kUnsupportedRate},
         RefusedFile{"AbsurdRate",
-                    [] {
-                      return Changed(
-                          [](auto& b) { Put32(b, kRateOffset, 2000000000); });
-                    },
+                    [] { return Changed([](auto& b) { Put32(b, kRateOffset, 2000000000); }); },
                     ClipFault::kUnsupportedRate},
         RefusedFile{"NoSamples",
                     [] {
@@ -372,23 +360,24 @@ INSTANTIATE_TEST_SUITE_P(
                       });
                     },
                     ClipFault::kNoSound},
-        RefusedFile{"LongerThan30Seconds",
-                    [] { return SoxClip(8000, "-b 8", "synth 30.01 sine 300"); },
+        RefusedFile{"LongerThanThreeSeconds",
+                    [] { return SoxClip(8000, "-b 8", "synth 3.01 sine 300"); },
                     ClipFault::kTooLong}),
     [](const ::testing::TestParamInfo<RefusedFile>& info) { return info.param.name; });
 
-TEST(ClipLengthTest, ThirtySecondsOfTheRichestFormatsPlay) {
-  const std::pair<int, std::string> formats[] = {{8000, "-b 8"}, {96000, "-c 2 -b 24"}};
+TEST(ClipLengthTest, ThreeSecondsOfTheRichestFormatsPlay) {
+  const std::pair<int, std::string> formats[] = {
+      {8000, "-b 8"}, {96000, "-c 2 -b 24"}, {192000, "-c 2 -b 64 -e floating-point"}};
   for (const auto& [rate, format] : formats) {
     SCOPED_TRACE(format);
-    const ClipReading clip = ReadClip(SoxClip(rate, format, "synth 30 sine 300 vol 0.1"));
+    const ClipReading clip = ReadClip(SoxClip(rate, format, "synth 3 sine 300 vol 0.1"));
     EXPECT_EQ(clip.fault, ClipFault::kNone) << ClipFaultText(clip.fault);
-    EXPECT_EQ(clip.format.frames, 30 * clip.format.rate);
+    EXPECT_EQ(clip.format.frames, 3 * clip.format.rate);
   }
 }
 
-TEST(ClipFileSizeTest, AllowsThirtySecondsOfStereo64BitFloatAt192kHz) {
-  EXPECT_GT(kMaxClipFileBytes, 30u * 192000 * 2 * 8 + 44);
+TEST(ClipFileSizeTest, AllowsThreeSecondsOfStereo64BitFloatAt192kHz) {
+  EXPECT_GT(kMaxClipFileBytes, 3u * 192000 * 2 * 8 + 44);
 }
 
 struct LevelCase {
