@@ -18,49 +18,51 @@ constexpr std::size_t kBlockSamples = 4096;
 // The half-band filter's reach either side of its centre: 23 taps, of which only the centre and
 // the six pairs at odd distances are not zero.
 constexpr std::size_t kHalfReach = 11;
+constexpr std::size_t kHalfPairs = (kHalfReach + 1) / 2;
 
 // Halving is worth it while the halved rate still holds the sentence rate's band twice over;
 // below that the filter would have to be far longer to keep the voice's band and stop what folds
 // back into it.
 constexpr double kLowestRateToHalve = 4.0 * kSentenceRate;
 
-// A windowed sinc at half the band, with a Kaiser window (beta 9, about 90 dB down): from 88.2 kHz
-// up it keeps everything below 10 kHz to within 0.001 dB and stops, 90 dB down, all that the
-// halving would fold back below 11 kHz. The coefficients at odd distances, nearest first, summing
-// with the centre's to a gain of one.
-std::array<float, (kHalfReach + 1) / 2> HalfBandTaps() {
-  constexpr double kBeta = 9.0;
-  const double reach = kHalfReach + 1;
-  const auto kaiser = [&](double n) {
-    const double x = n / reach;
-    return std::cyl_bessel_i(0.0, kBeta * std::sqrt(1 - x * x)) / std::cyl_bessel_i(0.0, kBeta);
-  };
-  std::array<double, (kHalfReach + 1) / 2> taps{};
-  double sum = 0.5;
-  for (std::size_t i = 0; i < taps.size(); ++i) {
-    const double n = static_cast<double>(2 * i + 1);
-    taps[i] = std::sin(std::numbers::pi * n / 2) / (std::numbers::pi * n) * kaiser(n);
-    sum += 2 * taps[i];
-  }
-  std::array<float, (kHalfReach + 1) / 2> normalised{};
-  for (std::size_t i = 0; i < taps.size(); ++i) normalised[i] = static_cast<float>(taps[i] / sum);
-  return normalised;
-}
+struct HalfBand {
+  float centre = 0;
+  // At odd distances from the centre, nearest first.
+  std::array<float, kHalfPairs> pairs{};
+};
 
-float HalfBandCentre() {
-  static const float centre = [] {
-    double sum = 0;
-    for (const float tap : HalfBandTaps()) sum += 2 * static_cast<double>(tap);
-    return static_cast<float>(1 - sum);
+// A windowed sinc at half the band, with a Kaiser window (beta 9): from 88.2 kHz
+// up it keeps everything below 10 kHz to within 0.001 dB and stops, 88 dB down, all that the
+// halving would fold back below 11 kHz. Its gain at 0 Hz is one.
+const HalfBand& TheHalfBand() {
+  static const HalfBand band = [] {
+    constexpr double kBeta = 9.0;
+    const double reach = kHalfReach + 1;
+    const auto kaiser = [&](double n) {
+      const double x = n / reach;
+      return std::cyl_bessel_i(0.0, kBeta * std::sqrt(1 - x * x)) / std::cyl_bessel_i(0.0, kBeta);
+    };
+    std::array<double, kHalfPairs> taps{};
+    double sum = 0.5;
+    for (std::size_t i = 0; i < taps.size(); ++i) {
+      const double n = static_cast<double>(2 * i + 1);
+      taps[i] = std::sin(std::numbers::pi * n / 2) / (std::numbers::pi * n) * kaiser(n);
+      sum += 2 * taps[i];
+    }
+    HalfBand normalised;
+    normalised.centre = static_cast<float>(0.5 / sum);
+    for (std::size_t i = 0; i < taps.size(); ++i) {
+      normalised.pairs[i] = static_cast<float>(taps[i] / sum);
+    }
+    return normalised;
   }();
-  return centre;
+  return band;
 }
 
 }  // namespace
 
 void SentenceConverter::HalfRate::Add(std::span<const float> in, std::vector<float>& out) {
-  static const std::array<float, (kHalfReach + 1) / 2> taps = HalfBandTaps();
-  static const float centre = HalfBandCentre();
+  const HalfBand& band = TheHalfBand();
   // Silence before the first sample, so that the first output stands where it does.
   if (window_.empty()) {
     window_.assign(kHalfReach, 0.0f);
@@ -69,10 +71,10 @@ void SentenceConverter::HalfRate::Add(std::span<const float> in, std::vector<flo
   window_.insert(window_.end(), in.begin(), in.end());
   while (next_ + kHalfReach < window_.size()) {
     const float* at = window_.data() + next_;
-    float sum = centre * at[0];
-    for (std::size_t i = 0; i < taps.size(); ++i) {
-      const std::ptrdiff_t distance = static_cast<std::ptrdiff_t>(2 * i + 1);
-      sum += taps[i] * (at[-distance] + at[distance]);
+    float sum = band.centre * at[0];
+    for (std::size_t i = 0; i < kHalfPairs; ++i) {
+      const auto distance = static_cast<std::ptrdiff_t>(2 * i + 1);
+      sum += band.pairs[i] * (at[-distance] + at[distance]);
     }
     out.push_back(sum);
     next_ += 2;
