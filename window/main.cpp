@@ -4,10 +4,12 @@
 #include "speech/OpenClipPlayer.h"
 #include "window/FirstPaint.h"
 #include "window/Form1.h"
+#include "window/SessionBus.h"
 #include "window/WindowSystem.h"
 
 int main(int argc, char* argv[]) {
   brimbel::ChooseWindowSystem();
+  brimbel::StartNoSessionBus();
   QApplication app(argc, argv);
   // The desktop ties the window to its menu entry and icon by this name: on X11 Qt makes it the
   // window's class, on Wayland the desktop file name is the app id.
