@@ -12,7 +12,7 @@ MAKEFLAGS += --no-print-directory
 all:
 	@tools/install-deps program
 	@test -f build/CMakeCache.txt || cmake --preset default -DBUILD_TESTING=OFF >/dev/null
-	@cmake --build build --target brimbel brimbel-check-clips clips -j $(JOBS)
+	@cmake --build build --target brimbel brimbel-record brimbel-check-clips clips -j $(JOBS)
 
 run: all
 	@build/brimbel
