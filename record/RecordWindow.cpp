@@ -120,6 +120,9 @@ void RecordWindow::AddShortcut(QKeySequence key, QPushButton* button) {
 }
 
 void RecordWindow::WireEvents() {
+  // Ctrl+Q closes the window at any time, as it ends the drill.
+  auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+  connect(quit, &QShortcut::activated, this, &QWidget::close);
   connect(words_, &QListWidget::currentRowChanged, this, [this] {
     ShowChosen();
     Refresh();

@@ -337,7 +337,7 @@ TEST_F(RecordWindowServerTest, AFolderThatCannotBeWrittenIsSaidSoAndStaysAsItWas
 }
 
 // The sound server dies during a take: the take is dropped with a message, promptly, and the
-// window works on; closing the window during a take ends it at once.
+// window works on; closing the window during a take, by Ctrl+Q, ends it at once.
 TEST_F(RecordWindowServerTest, ATakeCutByTheServerDyingIsDroppedAndClosingEndsATakeAtOnce) {
   Open();
   Press(Qt::Key_R);
@@ -359,7 +359,8 @@ TEST_F(RecordWindowServerTest, ATakeCutByTheServerDyingIsDroppedAndClosingEndsAT
   ASSERT_TRUE(Recording());
   QTest::qWait(300);
   const Clock::time_point closing = Clock::now();
-  window_->close();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(window_->isVisible());
   window_.reset();
   const double seconds = testing::Seconds(Clock::now() - closing);
   std::cout << "closed during a take in " << seconds << " s\n";
@@ -398,7 +399,10 @@ TEST(RecordWindowNoInputTest, NoMicrophoneIsSaidAndPlayingAndRemovingStillWork) 
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_S);
   const Samples shipped = ReadWavSamples(kShippedClips / "8.wav");
   EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return testing::FindSamples(testing::ReadRawSamples(played), shipped).has_value(); },
+      [&] {
+        return std::filesystem::exists(played) && std::filesystem::file_size(played) > 0 &&
+               testing::FindSamples(testing::ReadRawSamples(played), shipped).has_value();
+      },
       5000))
       << "the shipped word did not reach the card";
 
