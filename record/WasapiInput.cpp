@@ -11,9 +11,11 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 #include <ratio>
 #include <vector>
 
+#include "speech/Deadline.h"
 #include "speech/SentenceSamples.h"
 
 namespace brimbel {
@@ -24,7 +26,7 @@ using namespace std::chrono_literals;
 // The engine's buffer for what the device hears, read as each of its periods fills.
 constexpr auto kBuffered = 200ms;
 // A device that hands over nothing for this long has gone away or stalled.
-constexpr DWORD kSamplesWaitMilliseconds = 1000;
+constexpr auto kSamplesWait = 1s;
 // The engine converts its own format to the recorder's, as a sound server does.
 constexpr DWORD kStreamFlags = AUDCLNT_STREAMFLAGS_EVENTCALLBACK |
                                AUDCLNT_STREAMFLAGS_AUTOCONVERTPCM |
@@ -76,6 +78,35 @@ WAVEFORMATEX RecordingFormat() {
   return format;
 }
 
+DWORD MillisecondsUntil(SoundClock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - SoundClock::now());
+  return static_cast<DWORD>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
+// Takes every packet the engine holds; false once the device has failed or gone away.
+bool Collect(IAudioCaptureClient& capture, std::vector<float>& samples) {
+  UINT32 packet = 0;
+  HRESULT result = capture.GetNextPacketSize(&packet);
+  while (SUCCEEDED(result) && packet > 0) {
+    BYTE* data = nullptr;
+    UINT32 frames = 0;
+    DWORD flags = 0;
+    result = capture.GetBuffer(&data, &frames, &flags, nullptr, nullptr);
+    if (FAILED(result)) return false;
+    if ((flags & AUDCLNT_BUFFERFLAGS_SILENT) != 0 || data == nullptr) {
+      samples.resize(samples.size() + frames, 0.0f);
+    } else {
+      const auto* floats = reinterpret_cast<const float*>(data);
+      std::transform(floats, floats + frames, std::back_inserter(samples), [](float sample) {
+        return std::isnan(sample) ? 0.0f : std::clamp(sample, -1.0f, 1.0f);
+      });
+    }
+    result = capture.ReleaseBuffer(frames);
+    if (SUCCEEDED(result)) result = capture.GetNextPacketSize(&packet);
+  }
+  return SUCCEEDED(result);
+}
+
 }  // namespace
 
 void WasapiInput::EventClose::operator()(void* event) const { CloseHandle(event); }
@@ -121,41 +152,20 @@ RecordOutcome WasapiInput::Record(const std::function<bool(std::span<const float
   std::vector<float> samples;
   const std::array<HANDLE, 2> events{stopped_.get(), ready.get()};
   RecordOutcome outcome = RecordOutcome::kStopped;
-  bool recording = true;
-  while (recording) {
+  SoundClock::time_point deadline = DeadlineIn(kSamplesWait);
+  while (true) {
     const DWORD woken =
-        WaitForMultipleObjects(events.size(), events.data(), FALSE, kSamplesWaitMilliseconds);
+        WaitForMultipleObjects(events.size(), events.data(), FALSE, MillisecondsUntil(deadline));
     if (woken == WAIT_OBJECT_0) break;
-    if (woken != WAIT_OBJECT_0 + 1) {
-      outcome = RecordOutcome::kFailed;
-      break;
-    }
-    // A device that went away fails the next call.
-    UINT32 packet = 0;
+    // A device that went away fails the next call, and one that stalls lets the deadline pass.
     samples.clear();
-    HRESULT result = capture->GetNextPacketSize(&packet);
-    while (SUCCEEDED(result) && packet > 0) {
-      BYTE* data = nullptr;
-      UINT32 frames = 0;
-      DWORD flags = 0;
-      result = capture->GetBuffer(&data, &frames, &flags, nullptr, nullptr);
-      if (FAILED(result)) break;
-      const auto* floats = reinterpret_cast<const float*>(data);
-      if ((flags & AUDCLNT_BUFFERFLAGS_SILENT) != 0 || data == nullptr) {
-        samples.resize(samples.size() + frames, 0.0f);
-      } else {
-        std::transform(floats, floats + frames, std::back_inserter(samples), [](float sample) {
-          return std::isnan(sample) ? 0.0f : std::clamp(sample, -1.0f, 1.0f);
-        });
-      }
-      result = capture->ReleaseBuffer(frames);
-      if (SUCCEEDED(result)) result = capture->GetNextPacketSize(&packet);
-    }
-    if (FAILED(result)) {
+    if (woken != WAIT_OBJECT_0 + 1 || !Collect(*capture, samples)) {
       outcome = RecordOutcome::kFailed;
       break;
     }
-    if (!samples.empty() && !heard(samples)) recording = false;
+    if (samples.empty()) continue;
+    deadline = DeadlineIn(kSamplesWait);
+    if (!heard(samples)) break;
   }
   client->Stop();
   return outcome;
