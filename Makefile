@@ -12,7 +12,7 @@ MAKEFLAGS += --no-print-directory
 all:
 	@tools/install-deps program
 	@test -f build/CMakeCache.txt || cmake --preset default -DBUILD_TESTING=OFF >/dev/null
-	@cmake --build build --target brimbel brimbel-check-clips clips -j $(JOBS)
+	@cmake --build build --target brimbel brimbel-record brimbel-check-clips clips -j $(JOBS)
 
 run: all
 	@build/brimbel
@@ -86,10 +86,12 @@ fuzz:
 
 # The program with Debian's screen reader Orca listening, on a private X server and accessibility
 # bus: a short drill done with the keyboard, and what Orca says at each step. It fails when Orca
-# does not say the problem, "Not yet" or the next problem when it should.
+# does not say the problem, "Not yet" or the next problem when it should. Then the recorder: a
+# word recorded with the keys, failing when Orca does not say each word, take and keep.
 screen-reader-check: all
 	@tools/install-deps screen-reader
 	@tests/screen-reader/read-aloud --orca
+	@BRIMBEL_LISTENER=record_listen.py tests/screen-reader/read-aloud --orca build/brimbel-record
 
 # Brimbel for 64-bit Windows, cross-built: build-windows/brimbel-<version>-setup.exe. The first
 # run builds Qt, libsndfile, libsamplerate and GoogleTest for Windows from Debian's sources into

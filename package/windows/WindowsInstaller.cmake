@@ -8,7 +8,7 @@ add_custom_target(installer
   BYPRODUCTS ${installer}
   USES_TERMINAL
   VERBATIM)
-add_dependencies(installer brimbel brimbel-check-clips clips)
+add_dependencies(installer brimbel brimbel-record brimbel-check-clips clips)
 if(TARGET brimbel-sound)
   add_dependencies(installer brimbel-sound)
 endif()

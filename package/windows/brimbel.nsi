@@ -21,6 +21,9 @@ RequestExecutionLevel user
 !define APP "Brimbel"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Brimbel"
 !define PROGRAM "bin\brimbel.exe"
+!define RECORDER "bin\brimbel-record.exe"
+; A shortcut's name is its file's: Windows allows no colon in it.
+!define RECORDER_ENTRY "${APP} - record a voice"
 
 Name "${APP}"
 OutFile "${OUTPUT}"
@@ -85,6 +88,8 @@ Section "Install"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortcut "$SMPROGRAMS\${APP}.lnk" "$INSTDIR\${PROGRAM}" "" "$INSTDIR\${PROGRAM}" 0 \
     SW_SHOWNORMAL "" "Arithmetic drill that reads right answers aloud"
+  CreateShortcut "$SMPROGRAMS\${RECORDER_ENTRY}.lnk" "$INSTDIR\${RECORDER}" "" \
+    "$INSTDIR\${RECORDER}" 0 SW_SHOWNORMAL "" "Record the words Brimbel reads answers with"
 
   ${If} $AllUsers == 1
     StrCpy $0 "/AllUsers"
@@ -127,5 +132,6 @@ Section "Uninstall"
   ; Only when empty: the folder may have been one the user chose and keeps other files in.
   RMDir "$INSTDIR"
   Delete "$SMPROGRAMS\${APP}.lnk"
+  Delete "$SMPROGRAMS\${RECORDER_ENTRY}.lnk"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
 SectionEnd

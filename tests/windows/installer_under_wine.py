@@ -5,8 +5,8 @@ program as a learner would, and removes it again, checking each step.
 Run by tests/support/with-sound-server (a private PulseAudio with the null sink SOUND_SINK, which
 Wine's sound driver plays to): installer_under_wine.py INSTALLER CLIPS-FOLDER
 
-- The installer, silent (/S), for the current user: the program, its Start menu entry and its
-  uninstaller, registered in Windows' list of apps.
+- The installer, silent (/S), for the current user: the program and the recorder, their Start
+  menu entries and the uninstaller, registered in Windows' list of apps.
 - The installed program alone, without this build's DLLs, on a private X server: its window
   has the fixed size; Multiplication is chosen with the keys (arrows, Space) and the 7's table with the mouse,
   and answers are typed until the right one: each wrong one stays selected, so the next typed
@@ -157,9 +157,13 @@ def installed_files(wine, root):
     return wine.unix_path(location)
 
 
-def shortcut(wine, variable):
+# The recorder's entry, "Brimbel: record a voice" but for the colon, which no file name holds.
+RECORDER_ENTRY = "Brimbel - record a voice.lnk"
+
+
+def shortcut(wine, variable, name="Brimbel.lnk"):
     return os.path.join(wine.folder(variable), "Microsoft", "Windows", "Start Menu", "Programs",
-                        "Brimbel.lnk")
+                        name)
 
 
 def put_own_clip(wine, clips):
@@ -193,6 +197,8 @@ def uninstall(wine, root, folder, link, own):
     wine.wait()
     check(not os.path.exists(folder), f"the uninstaller removes {folder}")
     check(not os.path.exists(link), "and the Start menu entry")
+    check(not os.path.exists(os.path.join(os.path.dirname(link), RECORDER_ENTRY)),
+          "and the recorder's Start menu entry")
     check(not wine.key_exists(root), "and its registry key")
     check(not wine.traces(kept=own),
           "nothing named Brimbel is left in the prefix's files or registry but the own clips")
@@ -219,6 +225,9 @@ def main():
         check(os.path.isdir(os.path.join(folder, "share", "brimbel", "clips")), "with its clips")
         link = shortcut(wine, "APPDATA")
         check(os.path.isfile(link), "and its Start menu entry")
+        check(os.path.isfile(os.path.join(folder, "bin", "brimbel-record.exe")), "the recorder too")
+        check(os.path.isfile(shortcut(wine, "APPDATA", RECORDER_ENTRY)),
+              "with its Start menu entry")
         size = subprocess.run(["du", "-sk", folder], stdout=subprocess.PIPE, text=True).stdout
         print(f"installed: {size.split()[0]} KiB", flush=True)
 
@@ -233,6 +242,8 @@ def main():
               f"run as an administrator, it installs for all users: {folder}")
         link = shortcut(wine, "ProgramData")
         check(os.path.isfile(link), "with the Start menu entry for all users")
+        check(os.path.isfile(shortcut(wine, "ProgramData", RECORDER_ENTRY)),
+              "and the recorder's for all users")
         own_clip_unchanged(own, recorded, "the install for all users")
         uninstall(wine, "HKLM", folder, link, own)
         own_clip_unchanged(own, recorded, "its uninstaller")
