@@ -10,9 +10,9 @@ namespace brimbel {
 
 // Where one word's clip comes from.
 enum class WordSource {
-  kShipped,   // no own clip, or one that does not play
-  kOwn,       // an own clip that plays, kept by the recorder
-  kOwnByHand, // an own clip that plays, put there some other way: replaced only after asking
+  kShipped,    // no own clip, or one that does not play
+  kOwn,        // an own clip that plays, kept by the recorder
+  kOwnByHand,  // an own clip that plays, put there some other way: replaced only after asking
 };
 
 // How writing to or removing from the own-clips folder ended.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <filesystem>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -26,11 +28,16 @@ inline constexpr double kMaxWordSeconds = 2.0;
 std::string_view TakeAdvice(TakeFault fault);
 
 // What a kept take is made to match: the shipped clips' silence before the word and their
-// loudness, measured from them.
+// loudness, measured from them. A take's silence after the word is at least trailFrames.
 struct TakeTarget {
   std::size_t leadFrames = 0;
   double wordRmsDb = 0;
+  std::size_t trailFrames = 0;
 };
+
+// The typical (median) silences and loudness of the clips in the folder that play, measured as
+// brimbel-check-clips measures them; all zero when none plays.
+TakeTarget MeasureTakeTarget(const std::filesystem::path& clipFolder);
 
 // A recording made into a clip: cut to the word, given the target's lead silence and short
 // fades, brought to its loudness, in the sentence format. No samples unless fault is kNone.

@@ -7,6 +7,7 @@
 
 #include "speech/ClipConversion.h"
 #include "speech/ClipFault.h"
+#include "speech/ClipFile.h"
 #include "speech/ClipLimits.h"
 #include "speech/SentenceSamples.h"
 
@@ -28,10 +29,11 @@ struct ClipReading {
   ClipSamples samples;
 };
 
-// Decodes a WAV file held in memory with libsndfile, after CheckWavLayout accepted it; libsndfile
-// sees only the file's format, fact and data chunks. Float samples come back within full scale,
-// NaN as silence. The header's length is checked before any sample buffer is allocated, and a
-// file yielding fewer frames than it claims is refused.
+// Decodes a WAV file with libsndfile, after FindWavChunks accepted it; libsndfile sees only the
+// file's format, fact and data chunks. The clip is judged by its header (format, rate, channels,
+// length) before any of its samples is read, and a file yielding fewer frames than it claims is
+// refused. Float samples come back within full scale, NaN as silence.
+ClipReading ReadClip(ClipBytes& file);
 ClipReading ReadClip(std::span<const std::uint8_t> file);
 
 // A clip in the sentence format, or why it is not played.
@@ -43,8 +45,12 @@ struct DecodedClip {
 // A clip that was read, converted with ToSentenceFormat.
 DecodedClip ConvertClip(ClipReading clip);
 
-// A WAV file held in memory, read and converted to the sentence format; no samples for anything
-// that is not played. The player decodes every clip this way.
+// A clip read and converted to the sentence format block by block, judged as ReadClip judges it:
+// it never holds more than a block of the clip's own samples, nor reads them before the header
+// has been judged. The player decodes every clip this way.
+DecodedClip DecodeClipFrom(ClipBytes& file);
+
+// The same for a WAV file held in memory; no samples for anything that is not played.
 std::vector<SentenceSample> DecodeClip(std::span<const std::uint8_t> file);
 
 // Peak and RMS level of a clip that was read, in dB relative to full scale (-inf for silence).

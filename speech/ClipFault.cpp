@@ -5,7 +5,7 @@
 namespace brimbel {
 
 // The texts below spell these limits out.
-static_assert(kMaxClipSeconds == 30 && kMinClipRate == 8000 && kMaxClipRate == 192000 &&
+static_assert(kMaxClipSeconds == 3 && kMinClipRate == 8000 && kMaxClipRate == 192000 &&
               kMaxClipChannels == 2);
 
 std::string_view ClipFaultText(ClipFault fault) {
@@ -17,9 +17,15 @@ std::string_view ClipFaultText(ClipFault fault) {
     case ClipFault::kNotAFile:
       return "not a regular file";
     case ClipFault::kFileTooLarge:
-      return "file too large for a clip of 30 seconds";
+      return "file too large for a clip of 3 seconds";
     case ClipFault::kUnreadable:
       return "cannot be read (permissions?)";
+    case ClipFault::kLinkLoop:
+      return "cannot be read: a loop of symbolic links";
+    case ClipFault::kPathTooLong:
+      return "cannot be read: its path is too long";
+    case ClipFault::kReadError:
+      return "cannot be read: the system reports an error";
     case ClipFault::kEmpty:
       return "empty file";
     case ClipFault::kNotWav:
@@ -37,7 +43,7 @@ std::string_view ClipFaultText(ClipFault fault) {
     case ClipFault::kNoSound:
       return "holds no sound";
     case ClipFault::kTooLong:
-      return "longer than 30 seconds";
+      return "longer than 3 seconds";
     case ClipFault::kUnconvertible:
       return "cannot be converted for the sound device";
   }

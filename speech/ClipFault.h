@@ -12,7 +12,10 @@ enum class ClipFault {
   kMissing,
   kNotAFile,
   kFileTooLarge,
-  kUnreadable,
+  kUnreadable,  // no permission
+  kLinkLoop,
+  kPathTooLong,
+  kReadError,
   kEmpty,
   kNotWav,
   kCutShort,

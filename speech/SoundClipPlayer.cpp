@@ -28,10 +28,10 @@ constexpr auto kDecodeWait = 3s;
 // window ends the program at once.
 constexpr auto kEndWait = 250ms;
 
-std::vector<SentenceSample> DecodeClipFile(const std::filesystem::path& file) {
-  const std::optional<std::vector<std::uint8_t>> bytes = ReadClipFile(file);
-  if (!bytes) return {};
-  return DecodeClip(*bytes);
+std::vector<SentenceSample> DecodeClipFile(const std::filesystem::path& path) {
+  ClipFile file(path);
+  if (file.fault() != ClipFault::kNone) return {};
+  return DecodeClipFrom(file).samples;
 }
 
 std::optional<std::size_t> ClipIndex(std::string_view name) {

@@ -49,48 +49,74 @@ ClipFault CheckFormatChunk(std::span<const std::uint8_t> chunk) {
              : ClipFault::kNone;
 }
 
-WavLayout Faulty(ClipFault fault) {
-  WavLayout layout;
-  layout.fault = fault;
-  return layout;
+WavChunks Faulty(ClipFault fault) {
+  WavChunks chunks;
+  chunks.fault = fault;
+  return chunks;
 }
 
 }  // namespace
 
-WavLayout CheckWavLayout(std::span<const std::uint8_t> file) {
-  if (file.empty()) return Faulty(ClipFault::kEmpty);
-  if (file.size() < kRiffHeaderBytes || !HasTag(file, 0, "RIFF") || !HasTag(file, 8, "WAVE")) {
+WavChunks FindWavChunks(ClipBytes& file) {
+  // A short read past checked sizes is a failing file, which tells its own fault.
+  const auto failed = [&file] {
+    return Faulty(file.fault() != ClipFault::kNone ? file.fault() : ClipFault::kCutShort);
+  };
+  if (file.fault() != ClipFault::kNone) return Faulty(file.fault());
+  if (file.Size() == 0) return Faulty(ClipFault::kEmpty);
+  std::array<std::uint8_t, kRiffHeaderBytes> riff{};
+  if (file.ReadAt(0, riff) < riff.size() || !HasTag(riff, 0, "RIFF") || !HasTag(riff, 8, "WAVE")) {
+    if (file.fault() != ClipFault::kNone) return failed();
     return Faulty(ClipFault::kNotWav);
   }
-  const std::uint64_t riffEnd = std::uint64_t{Read32(file, 4)} + kChunkHeaderBytes;
-  if (riffEnd > file.size()) return Faulty(ClipFault::kCutShort);
+  const std::uint64_t riffEnd = std::uint64_t{Read32(riff, 4)} + kChunkHeaderBytes;
+  if (riffEnd > file.Size()) return Faulty(ClipFault::kCutShort);
 
-  WavLayout layout;
+  WavChunks chunks;
   std::optional<ClipFault> format;
   std::uint64_t offset = kRiffHeaderBytes;
   while (offset + kChunkHeaderBytes <= riffEnd) {
-    const std::uint64_t size = Read32(file, offset + 4);
+    std::array<std::uint8_t, kChunkHeaderBytes> header{};
+    if (file.ReadAt(offset, header) < header.size()) return failed();
+    const std::uint64_t size = Read32(header, 4);
     const std::uint64_t body = offset + kChunkHeaderBytes;
     if (body + size > riffEnd) return Faulty(ClipFault::kCutShort);
-    const auto chunk = file.subspan(body, size);
     // Chunks are padded to an even length; the last one's padding may be missing.
     const std::uint64_t next = std::min(body + size + (size & 1), riffEnd);
-    const auto whole = file.subspan(offset, next - offset);
-    if (HasTag(file, offset, "fmt ")) {
-      if (format || !layout.dataChunk.empty()) return Faulty(ClipFault::kDamagedHeader);
-      format = CheckFormatChunk(chunk);
-      layout.formatChunk = whole;
-    } else if (HasTag(file, offset, "data")) {
-      if (!format || !layout.dataChunk.empty()) return Faulty(ClipFault::kDamagedHeader);
-      layout.dataChunk = file.subspan(offset, kChunkHeaderBytes + size);
-    } else if (HasTag(file, offset, "fact") && size >= 4) {
-      layout.factFrames = Read32(chunk, 0);
-      layout.factChunk = whole;
+    const WavChunkPlace whole{offset, next - offset};
+    if (HasTag(header, 0, "fmt ")) {
+      if (format || chunks.dataChunk.size != 0) return Faulty(ClipFault::kDamagedHeader);
+      std::array<std::uint8_t, kExtensibleFormatBytes> start{};
+      const std::size_t wanted = std::min<std::uint64_t>(size, start.size());
+      if (file.ReadAt(body, std::span(start).first(wanted)) < wanted) return failed();
+      format = CheckFormatChunk(std::span(start).first(wanted));
+      chunks.formatChunk = whole;
+    } else if (HasTag(header, 0, "data")) {
+      if (!format || chunks.dataChunk.size != 0) return Faulty(ClipFault::kDamagedHeader);
+      chunks.dataChunk = {offset, kChunkHeaderBytes + size};
+    } else if (HasTag(header, 0, "fact") && size >= 4) {
+      std::array<std::uint8_t, 4> frames{};
+      if (file.ReadAt(body, frames) < frames.size()) return failed();
+      chunks.factFrames = Read32(frames, 0);
+      chunks.factChunk = whole;
     }
     offset = next;
   }
-  if (!format || layout.dataChunk.empty()) return Faulty(ClipFault::kDamagedHeader);
-  layout.fault = *format;
+  if (!format || chunks.dataChunk.size == 0) return Faulty(ClipFault::kDamagedHeader);
+  chunks.fault = *format;
+  return chunks;
+}
+
+WavLayout CheckWavLayout(std::span<const std::uint8_t> file) {
+  MemoryClipBytes bytes(file);
+  const WavChunks chunks = FindWavChunks(bytes);
+  const auto part = [file](WavChunkPlace place) { return file.subspan(place.offset, place.size); };
+  WavLayout layout;
+  layout.fault = chunks.fault;
+  layout.factFrames = chunks.factFrames;
+  layout.formatChunk = part(chunks.formatChunk);
+  layout.factChunk = part(chunks.factChunk);
+  layout.dataChunk = part(chunks.dataChunk);
   return layout;
 }
 

@@ -85,6 +85,8 @@ void Form1::BuildMenu() {
   if (quitKeys.isEmpty()) quitKeys = {QKeySequence(Qt::CTRL | Qt::Key_Q)};
   mnuMathQuit->setShortcuts(quitKeys);
   mnuMathQuit_ = mnuMathQuit;
+  // Quitting ends the program at once even while a sentence is spoken, as closing the window does.
+  speaker_.LetThrough(*mnuMathQuit);
 }
 
 // Every event of the window and the action it runs.

@@ -331,25 +331,16 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{"CutShort", [] { return Changed([](auto& b) { b.resize(b.size() / 2); }); },
                     ClipFault::kCutShort},
         RefusedFile{"DataSizeLies",
-                    [] {
-                      return Changed(
-                          [](auto& b) { Put32(b, kDataSizeOffset, 0x7fffff00); });
-                    },
+                    [] { return Changed([](auto& b) { Put32(b, kDataSizeOffset, 0x7fffff00); }); },
                     ClipFault::kCutShort},
         RefusedFile{"FormatSizeLies",
-                    [] {
-                      return Changed(
-                          [](auto& b) { Put32(b, kFmtSizeOffset, 0x7fffff00); });
-                    },
+                    [] { return Changed([](auto& b) { Put32(b, kFmtSizeOffset, 0x7fffff00); }); },
                     ClipFault::kCutShort},
-        RefusedFile{"NoDataChunk",
-                    [] { return Changed([](auto& b) { b[kDataTagOffset] = 'x'; }); },
+        RefusedFile{"NoDataChunk", [] { return Changed([](auto& b) { b[kDataTagOffset] = 'x'; }); },
                     ClipFault::kDamagedHeader},
-        RefusedFile{"Mp3Inside",
-                    [] { return Changed([](auto& b) { b[kEncodingOffset] = 0x55; }); },
+        RefusedFile{"Mp3Inside", [] { return Changed([](auto& b) { b[kEncodingOffset] = 0x55; }); },
                     ClipFault::kUnsupportedEncoding},
-        RefusedFile{"ZeroChannels",
-                    [] { return Changed([](auto& b) { b[kChannelsOffset] = 0; }); },
+        RefusedFile{"ZeroChannels", [] { return Changed([](auto& b) { b[kChannelsOffset] = 0; }); },
                     ClipFault::kDamagedHeader},
         RefusedFile{"ThreeChannels", [] { return SoxClip(8000, "-c 3 -b 16", ToneSynth()); },
                     ClipFault::kUnsupportedChannels},
@@ -358,10 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{"Rate384000", [] { return SoxClip(384000, "-b 16", ToneSynth()); },
                     ClipFault::kUnsupportedRate},
         RefusedFile{"AbsurdRate",
-                    [] {
-                      return Changed(
-                          [](auto& b) { Put32(b, kRateOffset, 2000000000); });
-                    },
+                    [] { return Changed([](auto& b) { Put32(b, kRateOffset, 2000000000); }); },
                     ClipFault::kUnsupportedRate},
         RefusedFile{"NoSamples",
                     [] {
@@ -372,23 +360,156 @@ INSTANTIATE_TEST_SUITE_P(
                       });
                     },
                     ClipFault::kNoSound},
-        RefusedFile{"LongerThan30Seconds",
-                    [] { return SoxClip(8000, "-b 8", "synth 30.01 sine 300"); },
+        RefusedFile{"LongerThanThreeSeconds",
+                    [] { return SoxClip(8000, "-b 8", "synth 3.01 sine 300"); },
                     ClipFault::kTooLong}),
     [](const ::testing::TestParamInfo<RefusedFile>& info) { return info.param.name; });
 
-TEST(ClipLengthTest, ThirtySecondsOfTheRichestFormatsPlay) {
-  const std::pair<int, std::string> formats[] = {{8000, "-b 8"}, {96000, "-c 2 -b 24"}};
-  for (const auto& [rate, format] : formats) {
-    SCOPED_TRACE(format);
-    const ClipReading clip = ReadClip(SoxClip(rate, format, "synth 30 sine 300 vol 0.1"));
-    EXPECT_EQ(clip.fault, ClipFault::kNone) << ClipFaultText(clip.fault);
-    EXPECT_EQ(clip.format.frames, 30 * clip.format.rate);
+// The level of a tone of hz at rate, in the sentence format, in dB of full scale RMS; the ends,
+// where the converters rise from silence and fall back to it, left out.
+double SentenceToneDb(int rate, int hz) {
+  const std::vector<SentenceSample> samples =
+      DecodeClip(SoxClip(rate, "-b 24", "synth 0.5 sine " + std::to_string(hz) + " vol 0.5"));
+  const std::size_t edge = kSentenceRate / 20;
+  if (samples.size() <= 2 * edge) return 0;
+  double sumOfSquares = 0;
+  for (std::size_t i = edge; i < samples.size() - edge; ++i) {
+    sumOfSquares += (samples[i] / 32768.0) * (samples[i] / 32768.0);
+  }
+  return 10 * std::log10(sumOfSquares / static_cast<double>(samples.size() - 2 * edge));
+}
+
+struct HalvedTone {
+  std::string name;
+  int rate;
+  int hz;
+  // Whether the tone is in the voice's band, and kept as a clip at 48 kHz keeps it; else it would
+  // fold back into that band when the rate is halved, and must be gone.
+  bool kept;
+
+  friend void PrintTo(const HalvedTone& t, std::ostream* os) { *os << t.name; }
+};
+
+class HalvedToneTest : public ::testing::TestWithParam<HalvedTone> {};
+
+// From 88.2 kHz up the rate is halved before libsamplerate takes the clip: the voice's band goes
+// through as it does from 48 kHz, and what halving would fold back into it does not.
+TEST_P(HalvedToneTest, KeepsTheVoiceBandAndNothingFoldedBack) {
+  const double level = SentenceToneDb(GetParam().rate, GetParam().hz);
+  if (GetParam().kept) {
+    EXPECT_NEAR(level, SentenceToneDb(48000, GetParam().hz), 0.05);
+  } else {
+    EXPECT_LT(level, -80);
   }
 }
 
-TEST(ClipFileSizeTest, AllowsThirtySecondsOfStereo64BitFloatAt192kHz) {
-  EXPECT_GT(kMaxClipFileBytes, 30u * 192000 * 2 * 8 + 44);
+INSTANTIATE_TEST_SUITE_P(Tones, HalvedToneTest,
+                         ::testing::Values(HalvedTone{"Voice192kHz", 192000, 8000, true},
+                                           HalvedTone{"Voice176400Hz", 176400, 5000, true},
+                                           HalvedTone{"Voice96kHz", 96000, 8000, true},
+                                           HalvedTone{"Voice88200Hz", 88200, 1000, true},
+                                           HalvedTone{"FoldingBack192kHz", 192000, 86000, false},
+                                           HalvedTone{"FoldingBack96kHz", 96000, 38000, false},
+                                           HalvedTone{"FoldingBack88200Hz", 88200, 34000, false}),
+                         [](const ::testing::TestParamInfo<HalvedTone>& info) {
+                           return info.param.name;
+                         });
+
+// A file of the largest size a clip may have, or one byte more, whose 44-byte header tells why it
+// is refused; the rest is a hole that reads as zeros and takes no room on the disk.
+struct HeaderRefusal {
+  std::string name;
+  std::function<void(std::vector<std::uint8_t>&)> change;
+  ClipFault fault;
+  std::uint64_t fileBytes = kMaxClipFileBytes;
+
+  friend void PrintTo(const HeaderRefusal& r, std::ostream* os) { *os << r.name; }
+};
+
+// A plain WAV header for PCM at 22,050 Hz mono 16-bit whose data fills a file of fileBytes.
+std::vector<std::uint8_t> PlainHeader(std::uint64_t fileBytes) {
+  std::vector<std::uint8_t> header = {
+      'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16,  0,   0, 0, 1, 0,
+      1,   0,   0,   0,   0, 0, 0, 0, 0,   0,   2,   0,   16,  0,   'd', 'a', 't', 'a', 0, 0, 0, 0};
+  Put32(header, 4, static_cast<std::uint32_t>(fileBytes - 8));
+  Put32(header, kRateOffset, kSentenceRate);
+  Put32(header, kRateOffset + 4, kSentenceRate * 2);
+  Put32(header, kDataSizeOffset, static_cast<std::uint32_t>(fileBytes - header.size()));
+  return header;
+}
+
+void SetFormat(std::vector<std::uint8_t>& header, std::uint16_t encoding, int channels, int rate,
+               int bits) {
+  const int frameBytes = channels * bits / 8;
+  header[kEncodingOffset] = static_cast<std::uint8_t>(encoding);
+  header[kEncodingOffset + 1] = static_cast<std::uint8_t>(encoding >> 8);
+  header[kChannelsOffset] = static_cast<std::uint8_t>(channels);
+  Put32(header, kRateOffset, static_cast<std::uint32_t>(rate));
+  Put32(header, kRateOffset + 4, static_cast<std::uint32_t>(rate * frameBytes));
+  header[32] = static_cast<std::uint8_t>(frameBytes);
+  header[34] = static_cast<std::uint8_t>(bits);
+}
+
+class HeaderRefusalTest : public ::testing::TestWithParam<HeaderRefusal> {};
+
+// Neither the player's way (DecodeClipFrom) nor the checker's (ReadClip) reads more of a refused
+// file than its header, whatever the file's size.
+TEST_P(HeaderRefusalTest, IsRefusedWithoutReadingTheSamples) {
+  const testing::TempFolder folder;
+  const std::filesystem::path path = folder.path() / "7.wav";
+  std::vector<std::uint8_t> header = PlainHeader(GetParam().fileBytes);
+  GetParam().change(header);
+  testing::WriteBytes(path, header);
+  std::filesystem::resize_file(path, GetParam().fileBytes);
+  // The header, and what one small read brings along with it.
+  constexpr std::uint64_t kHeaderRead = 64 * 1024;
+
+  ClipFile played(path);
+  EXPECT_EQ(ClipFaultText(DecodeClipFrom(played).fault), ClipFaultText(GetParam().fault));
+  EXPECT_LE(played.BytesRead(), kHeaderRead);
+  ClipFile checked(path);
+  EXPECT_EQ(ClipFaultText(ReadClip(checked).fault), ClipFaultText(GetParam().fault));
+  EXPECT_LE(checked.BytesRead(), kHeaderRead);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, HeaderRefusalTest,
+    ::testing::Values(
+        HeaderRefusal{"TooLong", [](auto&) {}, ClipFault::kTooLong},
+        HeaderRefusal{"TooLongInStereo64BitFloatAt192kHz",
+                      [](auto& h) { SetFormat(h, 3, 2, 192000, 64); }, ClipFault::kTooLong},
+        HeaderRefusal{"TooLarge", [](auto&) {}, ClipFault::kFileTooLarge, kMaxClipFileBytes + 1},
+        HeaderRefusal{"NotWav", [](auto& h) { h[0] = 'X'; }, ClipFault::kNotWav},
+        HeaderRefusal{"CutShort", [](auto& h) { Put32(h, 4, 0x7fffff00); }, ClipFault::kCutShort},
+        HeaderRefusal{"NoDataChunk", [](auto& h) { h[kDataTagOffset] = 'x'; },
+                      ClipFault::kDamagedHeader},
+        HeaderRefusal{"Mp3Inside", [](auto& h) { SetFormat(h, 0x55, 1, 22050, 16); },
+                      ClipFault::kUnsupportedEncoding},
+        HeaderRefusal{"ThreeChannels", [](auto& h) { SetFormat(h, 1, 3, 22050, 16); },
+                      ClipFault::kUnsupportedChannels},
+        HeaderRefusal{"Rate384000", [](auto& h) { SetFormat(h, 1, 1, 384000, 16); },
+                      ClipFault::kUnsupportedRate},
+        HeaderRefusal{"NoSamplesBeforeMetadata",
+                      [](auto& h) {
+                        Put32(h, kDataSizeOffset, 0);
+                        Put32(h, 4, 36);
+                      },
+                      ClipFault::kNoSound}),
+    [](const ::testing::TestParamInfo<HeaderRefusal>& info) { return info.param.name; });
+
+TEST(ClipLengthTest, ThreeSecondsOfTheRichestFormatsPlay) {
+  const std::pair<int, std::string> formats[] = {
+      {8000, "-b 8"}, {96000, "-c 2 -b 24"}, {192000, "-c 2 -b 64 -e floating-point"}};
+  for (const auto& [rate, format] : formats) {
+    SCOPED_TRACE(format);
+    const ClipReading clip = ReadClip(SoxClip(rate, format, "synth 3 sine 300 vol 0.1"));
+    EXPECT_EQ(clip.fault, ClipFault::kNone) << ClipFaultText(clip.fault);
+    EXPECT_EQ(clip.format.frames, 3 * clip.format.rate);
+  }
+}
+
+TEST(ClipFileSizeTest, AllowsThreeSecondsOfStereo64BitFloatAt192kHz) {
+  EXPECT_GT(kMaxClipFileBytes, 3u * 192000 * 2 * 8 + 44);
 }
 
 struct LevelCase {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -222,6 +223,61 @@ INSTANTIATE_TEST_SUITE_P(Files, LoadClipFileTest,
                          [](const ::testing::TestParamInfo<LoadCase>& info) {
                            return info.param.name;
                          });
+
+#ifndef _WIN32
+// What stands in the way of a clip, told for the clip and for its folder: only a folder that
+// cannot be looked into keeps every clip in it from being found.
+struct WayCase {
+  std::string name;
+  // Makes what the case is about under root; returns the clips' folder.
+  std::function<std::filesystem::path(const std::filesystem::path& root)> make;
+  ClipFault clip;
+  ClipFault folder;
+  friend void PrintTo(const WayCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ClipWayTest : public ::testing::TestWithParam<WayCase> {};
+
+TEST_P(ClipWayTest, TellsWhatStandsInTheWay) {
+  const testing::TempFolder root;
+  const std::filesystem::path folder = GetParam().make(root.path());
+  EXPECT_EQ(ClipFile(folder / "7.wav").fault(), GetParam().clip);
+  EXPECT_EQ(ClipFolderFault(folder), GetParam().folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ClipWayTest,
+    ::testing::Values(WayCase{"ClipALinkLoop",
+                              [](const std::filesystem::path& root) {
+                                std::filesystem::create_symlink("7.wav", root / "7.wav");
+                                return root;
+                              },
+                              ClipFault::kLinkLoop, ClipFault::kNone},
+                      WayCase{"FolderALinkLoop",
+                              [](const std::filesystem::path& root) {
+                                std::filesystem::create_directory_symlink("loop", root / "loop");
+                                return root / "loop";
+                              },
+                              ClipFault::kLinkLoop, ClipFault::kLinkLoop},
+                      WayCase{"PathOverPathMax",
+                              [](const std::filesystem::path& root) {
+                                std::filesystem::path folder = root;
+                                while (folder.string().size() <= 4096)
+                                  folder /= std::string(200, 'a');
+                                return folder;
+                              },
+                              ClipFault::kPathTooLong, ClipFault::kPathTooLong},
+                      WayCase{"NoFolder",
+                              [](const std::filesystem::path& root) { return root / "none"; },
+                              ClipFault::kMissing, ClipFault::kMissing},
+                      WayCase{"AFileForAFolder",
+                              [](const std::filesystem::path& root) {
+                                testing::WriteBytes(root / "file", {1});
+                                return root / "file";
+                              },
+                              ClipFault::kMissing, ClipFault::kNotAFile}),
+    [](const ::testing::TestParamInfo<WayCase>& info) { return info.param.name; });
+#endif
 
 }  // namespace
 }  // namespace brimbel

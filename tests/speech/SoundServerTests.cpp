@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "speech/ClipLimits.h"
 #include "speech/ClipNames.h"
 #include "speech/ModuleClipPlayer.h"
 #include "speech/Sentence.h"
@@ -212,14 +213,14 @@ TEST_F(SoundServerTest, AnOwnClipIsHeardInsteadOfTheShippedOneAndOneThatDoesNotP
   EXPECT_FALSE(FindSamples(played, SentenceOf(kShortSentence)).has_value());
 }
 
-// A parent's own clips may each be 30 s long, and a sentence of ten of them five minutes: far
-// more than a server's buffer holds and than libpulse waits for the stream's end. Such a sentence
-// is heard whole, sample for sample, and the player is free right after it. The clips are noise,
-// each at a loudness of its own; BRIMBEL_LONG_CLIP_SECONDS sets their length (4 s by default, so a
-// 40 s sentence: past libpulse's 30 s and the 20 s the player writes ahead).
+// A parent's own clips may each be as long as a clip may be, and a sentence of ten of them 30 s:
+// more than a server's buffer holds and than the 20 s the player writes ahead. Such a sentence is
+// heard whole, sample for sample, and the player is free right after it. The clips are noise,
+// each at a loudness of its own; BRIMBEL_LONG_CLIP_SECONDS sets their length (kMaxClipSeconds by
+// default).
 TEST_F(SoundServerTest, ASentenceOfLongClipsIsHeardWhole) {
   const char* seconds = std::getenv("BRIMBEL_LONG_CLIP_SECONDS");
-  const int clipSeconds = seconds != nullptr ? std::atoi(seconds) : 4;
+  const int clipSeconds = seconds != nullptr ? std::atoi(seconds) : kMaxClipSeconds;
   // "1 hundred plus 70 7 is 1 hundred 70 7": ten clips.
   const DrillState tenClips{13, 100, 77, 177, kAddition};
   const std::vector<std::string_view> names = SentenceClips(tenClips);

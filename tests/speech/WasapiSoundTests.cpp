@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "speech/ClipLimits.h"
 #include "speech/ClipNames.h"
 #include "speech/Sentence.h"
 #include "speech/SentenceSamples.h"
@@ -116,9 +117,9 @@ TEST_F(WasapiSoundTest, EverySentenceIsHeardWholeAndItsFirstWordTimed) {
   std::cout << "\n";
 }
 
-// A parent's own clips may each be 30 s long: a sentence longer than the 20 s the engine is
-// asked to hold is written on as it plays, and heard whole, sample for sample. The clips are
-// noise, each at a loudness of its own, 4 s long: a 40 s sentence.
+// A parent's own clips may each be as long as a clip may be: a sentence of ten, longer than the
+// 20 s the engine is asked to hold, is written on as it plays, and heard whole, sample for sample.
+// The clips are noise, each at a loudness of its own, kMaxClipSeconds long: a 30 s sentence.
 TEST_F(WasapiSoundTest, ASentenceOfLongClipsIsHeardWhole) {
   // "1 hundred plus 70 7 is 1 hundred 70 7": ten clips.
   const DrillState tenClips{13, 100, 77, 177, kAddition};
@@ -129,7 +130,8 @@ TEST_F(WasapiSoundTest, ASentenceOfLongClipsIsHeardWhole) {
     const std::string clip = folder_.UnixPath(std::string(name));
     ASSERT_EQ(
         testing::RunOnLinux("test -e '" + clip + "' || sox -R -D -q -n -r 22050 -c 1 -b 16 '" +
-                            clip + "' synth 4 whitenoise vol 0." + std::to_string(10 + loudness++)),
+                            clip + "' synth " + std::to_string(kMaxClipSeconds) +
+                            " whitenoise vol 0." + std::to_string(10 + loudness++)),
         0);
   }
   const std::filesystem::path clips = folder_.WindowsPath("");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,11 +28,15 @@ struct CheckRun {
 };
 
 // Runs the checker with the environment's XDG_DATA_HOME set to dataHome, so that the folder of
-// one's own clips is the test's and never the home folder's of whoever runs the tests.
-CheckRun CheckClips(const std::string& arguments, const std::filesystem::path& dataHome) {
+// one's own clips is the test's and never the home folder's of whoever runs the tests. A folder's
+// permissions bind every user but root: run as root, asUser runs the checker as nobody.
+CheckRun CheckClips(const std::string& arguments, const std::filesystem::path& dataHome,
+                    bool asUser = false) {
   CheckRun run;
-  const std::string command = "XDG_DATA_HOME='" + dataHome.string() + "' '" + kCheckClips.string() +
-                              "' " + arguments + " 2>&1";
+  const std::string user =
+      asUser && ::geteuid() == 0 ? "setpriv --reuid=nobody --regid=nogroup --clear-groups " : "";
+  const std::string command = "XDG_DATA_HOME='" + dataHome.string() + "' " + user + "'" +
+                              kCheckClips.string() + "' " + arguments + " 2>&1";
   FILE* output = ::popen(command.c_str(), "r");
   if (output == nullptr) return run;
   std::string text;
@@ -144,7 +149,8 @@ TEST(CheckClipsProgramTest, ChecksTheProgramsOwnClipsByDefault) {
 struct OwnClipLines {
   std::string name;
   std::string clip;
-  std::string soxArguments;  // the clip made by sox; empty: no such own clip
+  // The clip made by sox; empty: no such own clip; "cut short" or "link loop": as they say.
+  std::string soxArguments;
   std::vector<std::string> expected;
   friend void PrintTo(const OwnClipLines& lines, std::ostream* out) { *out << lines.name; }
 };
@@ -166,6 +172,11 @@ const OwnClipLines kOwnLines[] = {
      "cut short",
      {"8.wav (own): found" + Silent(ClipFault::kCutShort),
       "8.wav (shipped): " + kMade + "0.39 s, peak -2.1 dBFS, RMS -22.0 dBFS; plays"}},
+    {"OwnALinkLoop",
+     "6.wav",
+     "link loop",
+     {"6.wav (own): found" + Silent(ClipFault::kLinkLoop),
+      "6.wav (shipped): " + kMade + "0.60 s, peak -4.3 dBFS, RMS -21.7 dBFS; plays"}},
     {"LongSilenceBefore",
      "9.wav",
      kQuietTone + " pad 1 0",
@@ -213,7 +224,9 @@ void OwnFolderTest::SetUpTestSuite() {
   std::filesystem::create_directories(own);
   for (const OwnClipLines& lines : kOwnLines) {
     const std::filesystem::path clip = own / lines.clip;
-    if (lines.soxArguments == "cut short") {
+    if (lines.soxArguments == "link loop") {
+      std::filesystem::create_symlink(lines.clip, clip);
+    } else if (lines.soxArguments == "cut short") {
       std::filesystem::copy_file(kShippedClips / lines.clip, clip);
       std::filesystem::resize_file(clip, std::filesystem::file_size(clip) / 2);
     } else if (!lines.soxArguments.empty()) {
@@ -247,6 +260,101 @@ TEST_F(OwnFolderTest, NamesBothFoldersAndCountsOwnClipsWithoutFailingOnWarnings)
   EXPECT_EQ(run_.lines.back(), "29 of 29 clips play, 5 of them your own.");
   EXPECT_EQ(run_.status, 0);
 }
+
+// An own folder whose clips cannot even be looked for: the checker says why, as the folder given
+// and as one's own folder, and never that a clip there was found nor that one put there plays.
+struct UnreachableFolder {
+  std::string name;
+  // Makes the own clips' folder in a data home under root; returns that data home.
+  std::function<std::filesystem::path(const std::filesystem::path& root)> make;
+  std::string trouble;
+  bool asUser = false;
+  friend void PrintTo(const UnreachableFolder& folder, std::ostream* out) { *out << folder.name; }
+};
+
+std::filesystem::path OwnFolderIn(const std::filesystem::path& dataHome) {
+  return dataHome / "brimbel" / "my-clips";
+}
+
+// An own folder holding every shipped clip, which would all play were the folder reachable.
+std::filesystem::path FullOwnFolder(const std::filesystem::path& root) {
+  std::filesystem::create_directories(OwnFolderIn(root));
+  std::filesystem::copy(kShippedClips, OwnFolderIn(root), std::filesystem::copy_options::recursive);
+  return root;
+}
+
+const UnreachableFolder kUnreachableFolders[] = {
+    {"LinkLoop",
+     [](const std::filesystem::path& root) {
+       std::filesystem::create_directories(root / "brimbel");
+       std::filesystem::create_directory_symlink("my-clips", OwnFolderIn(root));
+       return root;
+     },
+     "cannot be read: a loop of symbolic links"},
+    {"PathOverPathMax",
+     [](const std::filesystem::path& root) {
+       std::filesystem::path dataHome = root;
+       while (OwnFolderIn(dataHome).string().size() <= 4096) dataHome /= std::string(200, 'a');
+       return dataHome;
+     },
+     "cannot be read: its path is too long"},
+    {"NoPermission",
+     [](const std::filesystem::path& root) {
+       FullOwnFolder(root);
+       std::filesystem::permissions(OwnFolderIn(root), std::filesystem::perms::none);
+       return root;
+     },
+     "cannot be read (permissions?)", true},
+    {"NotAFolder",
+     [](const std::filesystem::path& root) {
+       std::filesystem::create_directories(root / "brimbel");
+       testing::WriteBytes(OwnFolderIn(root), {1});
+       return root;
+     },
+     "is not a folder"},
+};
+
+class UnreachableFolderTest : public ::testing::TestWithParam<UnreachableFolder> {
+ protected:
+  ~UnreachableFolderTest() override {
+    std::error_code error;
+    std::filesystem::permissions(OwnFolderIn(root_.path()), std::filesystem::perms::owner_all,
+                                 error);
+  }
+  const testing::TempFolder root_;
+};
+
+TEST_P(UnreachableFolderTest, SaysWhyNoClipThereIsPlayed) {
+  const std::filesystem::path dataHome = GetParam().make(root_.path());
+  const std::string own = OwnFolderIn(dataHome).string();
+
+  const CheckRun given = CheckClips("'" + own + "'", dataHome, GetParam().asUser);
+  EXPECT_EQ(given.lines,
+            (std::vector<std::string>{"Clips in " + own + ":",
+                                      own + " " + GetParam().trouble + "; no clip in it plays.",
+                                      "0 of 29 clips play."}));
+  EXPECT_EQ(given.status, 1);
+
+  const CheckRun program = CheckClips("", dataHome, GetParam().asUser);
+  ASSERT_GE(program.lines.size(), 2u);
+  EXPECT_EQ(program.lines[1], "Your own clips: none; " + own + " " + GetParam().trouble +
+                                  ", so no clip put there is played.");
+  EXPECT_EQ(std::ranges::count_if(
+                program.lines,
+                [](const std::string& line) { return line.find("(own)") != std::string::npos; }),
+            0)
+      << ::testing::PrintToString(program.lines);
+  EXPECT_EQ(std::ranges::count_if(program.lines,
+                                  [](const std::string& line) {
+                                    return line.find("(shipped)") != std::string::npos;
+                                  }),
+            static_cast<std::ptrdiff_t>(kClipSet.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, UnreachableFolderTest, ::testing::ValuesIn(kUnreachableFolders),
+                         [](const ::testing::TestParamInfo<UnreachableFolder>& info) {
+                           return info.param.name;
+                         });
 
 TEST(CheckClipsProgramTest, RefusesOptionsWithUsage) {
   const testing::TempFolder dataHome;

@@ -5,9 +5,11 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QMenuBar>
 #include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
+#include <functional>
 
 #include "support/HeldClipPlayer.h"
 #include "support/RecordingClipPlayer.h"
@@ -93,8 +95,6 @@ TEST(SentenceTest, InputDuringASentenceIsNeverActedOn) {
   window.Click(window.Kom(kAddition));
   window.Click(window.TableOption(5));
   window.Click(window.Find("sideways"));
-  QTest::keyClick(&window.form, Qt::Key_B, Qt::AltModifier);
-  const bool menuOpened = QApplication::activePopupWidget() != nullptr;
   QTest::keyClick(window.Answer(), Qt::Key_Return);
   window.Click(window.Find("Command1"));
   // Input still waiting in the queue when the sentence ends is not acted on either.
@@ -102,7 +102,6 @@ TEST(SentenceTest, InputDuringASentenceIsNeverActedOn) {
                               new QKeyEvent(QEvent::KeyPress, Qt::Key_9, Qt::NoModifier, "9"));
 
   EXPECT_EQ(LookAt(window), before);
-  EXPECT_FALSE(menuOpened);
   EXPECT_EQ(player.sentences, 1);
   player.EndSentences();
   ASSERT_TRUE(window.WaitForSentenceEnd());
@@ -219,7 +218,8 @@ TEST_P(AccessiblePressTest, IsRefusedDuringASentence) {
   const DrillState solved = StartASentence(window, player);
   const ControlsShown before = LookAt(window);
 
-  QAccessibleInterface* button = QAccessible::queryAccessibleInterface(window.Find(GetParam().button));
+  QAccessibleInterface* button =
+      QAccessible::queryAccessibleInterface(window.Find(GetParam().button));
   ASSERT_NE(button, nullptr);
   QAccessibleActionInterface* actions = button->actionInterface();
   ASSERT_NE(actions, nullptr);
@@ -237,17 +237,15 @@ TEST_P(AccessiblePressTest, IsRefusedDuringASentence) {
   EXPECT_EQ(window.ShownProblem().mathkind, kMultiplication);
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, AccessiblePressTest,
-                         ::testing::Values(
-                             PressCase{"Ok", "Command1", QAccessibleActionInterface::pressAction()},
-                             PressCase{"Addition", "Kom(0)", QAccessibleActionInterface::toggleAction()},
-                             PressCase{"AdditionPressed", "Kom(0)",
-                                       QAccessibleActionInterface::pressAction()},
-                             PressCase{"TableFive", "tableoption(5)",
-                                       QAccessibleActionInterface::toggleAction()},
-                             PressCase{"NumberSentence", "sideways",
-                                       QAccessibleActionInterface::toggleAction()}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, AccessiblePressTest,
+    ::testing::Values(
+        PressCase{"Ok", "Command1", QAccessibleActionInterface::pressAction()},
+        PressCase{"Addition", "Kom(0)", QAccessibleActionInterface::toggleAction()},
+        PressCase{"AdditionPressed", "Kom(0)", QAccessibleActionInterface::pressAction()},
+        PressCase{"TableFive", "tableoption(5)", QAccessibleActionInterface::toggleAction()},
+        PressCase{"NumberSentence", "sideways", QAccessibleActionInterface::toggleAction()}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SentenceTest, ClosingTheWindowDuringASentenceEndsTheProgramPromptly) {
   HeldClipPlayer player;
@@ -270,6 +268,92 @@ TEST(SentenceTest, ClosingTheWindowDuringASentenceEndsTheProgramPromptly) {
   EXPECT_FALSE(window.form.isVisible());
   EXPECT_EQ(player.sentences, 1);
   EXPECT_EQ(window.ShownProblem(), solved);
+}
+
+// Quitting, by its key or from the menu, works during a sentence as closing the window does:
+// the sound stops and the program ends at once.
+struct QuitWay {
+  const char* name;
+  std::function<void(ShownForm1&)> quit;
+  friend void PrintTo(const QuitWay& w, std::ostream* os) { *os << w.name; }
+};
+
+class QuitDuringASentenceTest : public ::testing::TestWithParam<QuitWay> {};
+
+TEST_P(QuitDuringASentenceTest, EndsTheProgramAtOnce) {
+  HeldClipPlayer player;
+  ShownForm1 window(player);
+  const DrillState solved = StartASentence(window, player);
+
+  QElapsedTimer sinceQuit;
+  QTimer::singleShot(0, [&] {
+    sinceQuit.start();
+    GetParam().quit(window);
+  });
+  const int exitCode = RunEventLoop();
+  const qint64 quitting = sinceQuit.elapsed();
+  QTest::qWait(50);
+
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_LT(quitting, 2000);
+  EXPECT_TRUE(player.stopped);
+  EXPECT_FALSE(window.form.isVisible());
+  EXPECT_EQ(player.sentences, 1);
+  EXPECT_EQ(window.ShownProblem(), solved);
+}
+
+QMenu* OpenedMenu(ShownForm1& window) {
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  EXPECT_EQ(menu, window.Find("mnuMath"));
+  return menu;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, QuitDuringASentenceTest,
+    ::testing::Values(
+        QuitWay{
+            "QuitKey",
+            [](ShownForm1&) {
+              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+            },
+        },
+        QuitWay{"MenuByKeys",
+                [](ShownForm1& window) {
+                  QTest::keyClick(&window.form, Qt::Key_B, Qt::AltModifier);
+                  if (QMenu* menu = OpenedMenu(window)) QTest::keyClick(menu, Qt::Key_Q);
+                }},
+        QuitWay{"MenuByMouse",
+                [](ShownForm1& window) {
+                  QMenuBar* bar = window.form.menuBar();
+                  auto* menu = window.Find<QMenu>("mnuMath");
+                  QTest::mouseClick(bar, Qt::LeftButton, {},
+                                    bar->actionGeometry(menu->menuAction()).center());
+                  if (OpenedMenu(window) == nullptr) return;
+                  QAction* quit = window.form.findChild<QAction*>("mnuMathQuit");
+                  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(quit).center());
+                }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The menu opens during a sentence, for its Quit; closed again, it has changed nothing and the
+// sentence goes on.
+TEST(QuitDuringASentenceTest, TheMenuClosedAgainChangesNothing) {
+  HeldClipPlayer player;
+  ShownForm1 window(player);
+  const DrillState solved = StartASentence(window, player);
+  const ControlsShown before = LookAt(window);
+
+  QTest::keyClick(&window.form, Qt::Key_B, Qt::AltModifier);
+  QMenu* menu = OpenedMenu(window);
+  ASSERT_NE(menu, nullptr);
+  QTest::keyClick(menu, Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 2000));
+  QTest::keyClicks(window.Answer(), "7");
+
+  EXPECT_EQ(LookAt(window), before);
+  EXPECT_FALSE(player.stopped);
+  player.EndSentences();
+  ASSERT_TRUE(window.WaitForSentenceEnd());
+  EXPECT_EQ(player.played, window.SentenceFor(solved));
 }
 
 TEST(QuitTest, QuitInTheMenuEndsTheProgram) {

@@ -34,16 +34,16 @@ std::string Verdict(ClipFault fault) {
 }  // namespace
 
 ClipReport ReportClip(const std::filesystem::path& folder, std::string_view name) {
-  const ClipFileContent file = LoadClipFile(folder / name);
-  if (file.fault == ClipFault::kMissing) {
-    return {"missing; " + Verdict(file.fault), file.fault, std::nullopt};
+  ClipFile file(folder / name);
+  if (file.fault() == ClipFault::kMissing) {
+    return {"missing; " + Verdict(file.fault()), file.fault(), std::nullopt};
   }
   std::string line = "found";
-  if (file.fault != ClipFault::kNone) {
-    return {line + "; " + Verdict(file.fault), file.fault, std::nullopt};
+  if (file.fault() != ClipFault::kNone) {
+    return {line + "; " + Verdict(file.fault()), file.fault(), std::nullopt};
   }
 
-  ClipReading clip = ReadClip(file.bytes);
+  ClipReading clip = ReadClip(file);
   const ClipFileFormat& format = clip.format;
   if (!format.encoding.empty()) {
     line += ", WAV " + format.encoding + ", " + std::to_string(format.rate) + " Hz, " +

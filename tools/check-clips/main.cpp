@@ -7,11 +7,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "ClipFit.h"
 #include "ClipReport.h"
+#include "speech/ClipFault.h"
+#include "speech/ClipFile.h"
 #include "speech/ClipFolder.h"
 #include "speech/ClipNames.h"
 
@@ -23,9 +24,29 @@ void PrintCount(std::size_t playing, std::size_t own) {
   std::printf(".\n");
 }
 
+// What keeps every clip in a folder from being reached, in words for a parent: "<folder> cannot
+// be read (permissions?)".
+std::string FolderTrouble(const std::filesystem::path& folder, brimbel::ClipFault fault) {
+  return folder.string() + (fault == brimbel::ClipFault::kNotAFile
+                                ? std::string(" is not a folder")
+                                : " " + std::string(brimbel::ClipFaultText(fault)));
+}
+
+// Whether the clips of a folder can be looked for at all: a missing folder can, each clip then
+// being missing.
+bool Unreachable(brimbel::ClipFault fault) {
+  return fault != brimbel::ClipFault::kNone && fault != brimbel::ClipFault::kMissing;
+}
+
 // The folder given: its clips alone, as they stand.
 std::size_t CheckFolder(const std::filesystem::path& folder) {
   std::printf("Clips in %s:\n", folder.string().c_str());
+  const brimbel::ClipFault reach = brimbel::ClipFolderFault(folder);
+  if (Unreachable(reach)) {
+    std::printf("%s; no clip in it plays.\n", FolderTrouble(folder, reach).c_str());
+    PrintCount(0, 0);
+    return 0;
+  }
   std::size_t playing = 0;
   for (std::string_view name : brimbel::kClipSet) {
     const brimbel::ClipReport report = brimbel::ReportClip(folder, name);
@@ -41,10 +62,14 @@ std::size_t CheckFolder(const std::filesystem::path& folder) {
 std::size_t CheckProgramClips(const std::filesystem::path& shipped,
                               const std::optional<std::filesystem::path>& own) {
   std::printf("Clips in %s:\n", shipped.string().c_str());
-  std::error_code error;
-  const bool ownThere = own && std::filesystem::is_directory(*own, error);
+  const brimbel::ClipFault reach =
+      own ? brimbel::ClipFolderFault(*own) : brimbel::ClipFault::kMissing;
+  const bool ownThere = own && reach == brimbel::ClipFault::kNone;
   if (!own) {
     std::printf("Your own clips: none, as there is no home folder.\n");
+  } else if (Unreachable(reach)) {
+    std::printf("Your own clips: none; %s, so no clip put there is played.\n",
+                FolderTrouble(*own, reach).c_str());
   } else if (!ownThere) {
     std::printf(
         "Your own clips: none; one put in %s is played instead of the shipped clip of "
