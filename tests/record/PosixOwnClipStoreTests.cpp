@@ -194,14 +194,19 @@ TEST(FullDiskTest, KeepingSaysTheDiskIsFullAndLeavesTheEarlierClip) {
 }
 
 // A recorder killed at any moment while it saves leaves the word's file as the earlier clip or
-// the new one, whole. A child keeps two long clips in turn until it is killed, at a random moment
-// each time.
+// the new one, whole, byte for byte. A child keeps two clips in turn until it is killed, at a
+// random moment each time. The clips are longer than any the player takes, so that each save
+// lasts long enough to be caught in the middle; the file is compared, not what would be played.
 TEST(KilledWhileSavingTest, TheClipIsAlwaysTheEarlierOrTheNewOneWhole) {
   const testing::TempFolder folder;
+  const std::filesystem::path word = folder.path() / "divided by.wav";
   OwnClipStore store(folder.path());
   const std::vector<SentenceSample> first = Tone(kSentenceRate * 20, 6000);
   const std::vector<SentenceSample> second = Tone(kSentenceRate * 20, -6000);
+  ASSERT_EQ(store.Keep("divided by.wav", second), StoreOutcome::kDone);
+  const std::vector<std::uint8_t> secondFile = testing::ReadBytes(word);
   ASSERT_EQ(store.Keep("divided by.wav", first), StoreOutcome::kDone);
+  const std::vector<std::uint8_t> firstFile = testing::ReadBytes(word);
 
   std::mt19937 random(36);
   std::uniform_int_distribution<int> moment(0, 40'000);
@@ -216,10 +221,10 @@ TEST(KilledWhileSavingTest, TheClipIsAlwaysTheEarlierOrTheNewOneWhole) {
     std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
     ::kill(saver, SIGKILL);
     ::waitpid(saver, nullptr, 0);
-    const std::vector<SentenceSample> played = Played(folder.path(), "divided by.wav");
-    ASSERT_TRUE(played == first || played == second)
-        << "after kill " << kill << " the clip has " << played.size() << " samples";
-    ++(played == first ? asFirst : asSecond);
+    const std::vector<std::uint8_t> file = testing::ReadBytes(word);
+    ASSERT_TRUE(file == firstFile || file == secondFile)
+        << "after kill " << kill << " the file has " << file.size() << " bytes";
+    ++(file == firstFile ? asFirst : asSecond);
     if (FolderContents(folder.path()).size() > 1) ++midSave;
   }
   std::cout << "40 kills: the clip was the first one " << asFirst << " times, the second one "
