@@ -18,6 +18,8 @@ class MissingPartsTest(unittest.TestCase):
             cases = [
                 ("no clip folder", ["/nonexistent/clips"], os.environ["PATH"],
                  "check-voice: no clip folder /nonexistent/clips"),
+                ("an unknown listener", ["--listeners", "whisper-small,whisper-large"],
+                 os.environ["PATH"], "check-voice: no listener whisper-large"),
                 ("nothing to install or measure with", [], bare,
                  "check-voice: installing pocketsphinx"),
             ]
