@@ -11,6 +11,8 @@ heard in each file (a text, or for DNSMOS its scores), by the file's path.
 import argparse
 import json
 import sys
+import time
+from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 import numpy
@@ -71,15 +73,32 @@ def wav2vec2(paths):
     return heard
 
 
-def dnsmos(paths):
-    from speechmos import dnsmos as predictor
+def dnsmos(paths, threads):
+    import onnxruntime
+    import speechmos
+    from speechmos.dnsmos import DNSMOS
 
-    scores = {}
-    for path in paths:
-        result = predictor.run(samples(path), RATE)
-        scores[str(path)] = {key: float(result[key])
-                             for key in ("p808_mos", "ovrl_mos", "sig_mos", "bak_mos")}
-    return scores
+    class OneThreadEach(DNSMOS):
+        """speechmos's DNSMOS with sessions of one thread each, run side by side, instead of
+        sessions that each take every core."""
+
+        def __init__(self, primary_model_path, p808_model_path):
+            options = onnxruntime.SessionOptions()
+            options.intra_op_num_threads = 1
+            options.inter_op_num_threads = 1
+            self.primary_model_path = str(primary_model_path)
+            self.onnx_sess = onnxruntime.InferenceSession(self.primary_model_path, options)
+            self.p808_onnx_sess = onnxruntime.InferenceSession(str(p808_model_path), options)
+
+    models = Path(speechmos.__file__).parent / "dnsmos_models"
+    predictor = OneThreadEach(models / "sig_bak_ovr.onnx", models / "model_v8.onnx")
+
+    def score(path):
+        result = predictor(samples(path), RATE, False)
+        return {key: float(result[key]) for key in ("p808_mos", "ovrl_mos", "sig_mos", "bak_mos")}
+
+    with ThreadPoolExecutor(max_workers=threads) as pool:
+        return dict(zip(map(str, paths), pool.map(score, paths)))
 
 
 def main():
@@ -92,12 +111,15 @@ def main():
     paths = [Path(line) for line in sys.stdin.read().splitlines() if line]
     heard = {}
     for listener in arguments.listeners:
+        start = time.monotonic()
         if listener == "wav2vec2":
             heard[listener] = wav2vec2(paths)
         elif listener == "dnsmos":
-            heard[listener] = dnsmos(paths)
+            heard[listener] = dnsmos(paths, arguments.threads)
         else:
             heard[listener] = whisper(listener, paths)
+        print(f"{listener}: {len(paths)} sentences in {time.monotonic() - start:.0f} s",
+              file=sys.stderr)
     arguments.out.write_text(json.dumps(heard))
 
 

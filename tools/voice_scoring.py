@@ -70,6 +70,10 @@ def written_words(word):
     if word in SIGNS:
         return SIGNS[word].split()
     word = PUNCTUATION.sub("", word)
+    # Between digits a hyphen is a minus sign ("23-10"); between words it joins ("forty-four").
+    if len(sums := re.split(r"(?<=\d)-(?=\d)", word)) > 1:
+        return [said for i, part in enumerate(sums)
+                for said in ["minus"] * (i > 0) + written_words(part)]
     if re.fullmatch(r"\d{1,6}", word.replace(",", "")):
         return number_words(int(word.replace(",", "")))
     return [part for part in word.split("-") if part]

@@ -30,6 +30,8 @@ class ScoreTest(unittest.TestCase):
         ("digits and signs", SAID, "44 ÷ 4 = 11.", True, []),
         ("each digit group said", "eighty nine minus forty five is forty four",
          "80, 9, minus 40, 5, is 40, 4.", True, []),
+        ("a hyphen between digits is minus", "twenty three minus ten is thirteen",
+         "23-10 is 13.", True, []),
         ("hyphens and capitals", "forty four plus one is forty five",
          "Forty-four plus one is forty-five.", True, []),
         ("a hundred and", "one hundred four minus four is one hundred",
