@@ -61,7 +61,8 @@ class RescoreTest(unittest.TestCase):
                                    "mean sentence 3.50 s")
         # "twelve minus" heard as "divided by": two of the twelve words said are misheard.
         self.assertIn("| whisper-small | 1/1 (100.0 %) | 0/1 (0.0 %) | 16.67 % |", lines)
-        self.assertIn("| P.808 MOS | 3.50 | 4.50 | 4.00 |", lines)
+        self.assertIn("| P.835 overall | 3.00 | 2.00 | 2.50 | 3.2-3.3 |", lines)
+        self.assertIn("| P.808 overall | 3.50 | 4.50 | 4.00 | - |", lines)
         self.assertIn("| twelve | 1 | 100.0 % |", lines)
         self.assertIn("| minus | 1 | 100.0 % |", lines)
         self.assertIn("| divided | 1 | 0.0 % |", lines)
