@@ -2,7 +2,12 @@
 
 Words are compared after spelling out what a listener cannot tell apart: homophones count as
 the word said, and a unit followed by "teen" is the teen it makes ("four teen" is "fourteen").
+Listeners that write as people do are read the same way: numbers written in digits are the
+words the player says for them ("44" and "forty-four" are "forty four"), a sign is its word,
+and "a hundred and four" is "one hundred four".
 """
+
+import re
 
 from collections import Counter
 from dataclasses import dataclass, field
@@ -28,24 +33,71 @@ TEENS = {
     "seven": "seventeen", "eight": "eighteen", "nine": "nineteen",
 }
 
+UNITS = ["", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
+BELOW_TWENTY = [*UNITS, "ten", "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen",
+                "seventeen", "eighteen", "nineteen"]
+TENS = ["", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"]
+
+SIGNS = {"+": "plus", "-": "minus", "−": "minus", "×": "multiplied by", "÷": "divided by",
+         "=": "is"}
+PUNCTUATION = re.compile(r"^[.,;:!?\"'()]+|[.,;:!?\"'()]+$")
+
+NUMBERS = set(BELOW_TWENTY[1:]) | set(TENS[2:])
+
 # Every word a sentence can hold, for a grammar that allows only these.
 SENTENCE_WORDS = sorted(
     {word for words in CLIP_WORDS.values() for word in words.split()} | set(TEENS.values()))
 
 
+def number_words(number):
+    """The words of a whole number, up to the thousands, as one who says every digit's place."""
+    words = []
+    if number >= 1000:
+        words += [*number_words(number // 1000), "thousand"]
+        number %= 1000
+    if number >= 100:
+        words += [UNITS[number // 100], "hundred"]
+        number %= 100
+    if number >= 20:
+        words += [TENS[number // 10], UNITS[number % 10]]
+    else:
+        words.append(BELOW_TWENTY[number])
+    return [word for word in words if word] or ["zero"]
+
+
+def written_words(word):
+    """A word as written by a listener, made the words it says: digits spelled, signs named."""
+    if word in SIGNS:
+        return SIGNS[word].split()
+    word = PUNCTUATION.sub("", word)
+    # Between digits a hyphen is a minus sign ("23-10"); between words it joins ("forty-four").
+    if len(sums := re.split(r"(?<=\d)-(?=\d)", word)) > 1:
+        return [said for i, part in enumerate(sums)
+                for said in ["minus"] * (i > 0) + written_words(part)]
+    if re.fullmatch(r"\d{1,6}", word.replace(",", "")):
+        return number_words(int(word.replace(",", "")))
+    return [part for part in word.split("-") if part]
+
+
 def normalise(words):
-    """Lower case, fillers dropped, homophones and split teens made one spelling."""
+    """Lower case, fillers and punctuation dropped, numbers spelled, homophones and split teens
+    made one spelling."""
     plain = []
     for word in words:
         word = word.lower()
         if word.startswith(("<", "[", "++")) or not word:
             continue
-        word = word.split("(")[0]
-        plain.append(HOMOPHONES.get(word, word))
+        for part in written_words(word.split("(")[0]):
+            plain.append(HOMOPHONES.get(part, part))
     joined = []
-    for word in plain:
+    for i, word in enumerate(plain):
+        after_hundred = bool(joined) and joined[-1] == "hundred"
         if word == "teen" and joined and joined[-1] in TEENS:
             joined[-1] = TEENS[joined[-1]]
+        elif word == "and" and after_hundred and i + 1 < len(plain) and plain[i + 1] in NUMBERS:
+            continue
+        elif word == "a" and i + 1 < len(plain) and plain[i + 1] == "hundred":
+            joined.append("one")
         else:
             joined.append(word)
     return joined

@@ -27,6 +27,19 @@ class ScoreTest(unittest.TestCase):
         ("a word lost", SAID, "forty divided by four is eleven", False, [("four", None)]),
         ("fillers ignored", SAID, "<s> forty four <sil> divided by four(2) is eleven </s>", True,
          []),
+        ("digits and signs", SAID, "44 ÷ 4 = 11.", True, []),
+        ("each digit group said", "eighty nine minus forty five is forty four",
+         "80, 9, minus 40, 5, is 40, 4.", True, []),
+        ("a hyphen between digits is minus", "twenty three minus ten is thirteen",
+         "23-10 is 13.", True, []),
+        ("hyphens and capitals", "forty four plus one is forty five",
+         "Forty-four plus one is forty-five.", True, []),
+        ("a hundred and", "one hundred four minus four is one hundred",
+         "A hundred and four minus 4 is 100.", True, []),
+        ("a number in digits misheard", SAID, "44 divided by 4 is 12.", False,
+         [("eleven", "twelve")]),
+        ("and kept where no number follows", "one hundred plus one is one hundred",
+         "100 and plus 1 is 100 and", False, [(None, "and"), (None, "and")]),
     ]
 
     def test_cases(self):
