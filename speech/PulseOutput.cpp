@@ -57,14 +57,19 @@ bool IsSet(const char* name) {
 // on a desktop where no PulseAudio client ran yet. Such a new cookie is known to no server, and
 // a server of this user on its local socket grants the connection by the user's credentials
 // alone, so none is made: a cookie of zeros is read instead, which is what libpulse sends when it
-// can load none. A cookie the user names, or one the server left there, is used as always.
+// can load none. A cookie the user names, or one the server left there, is used as always; so is
+// libpulse's own way wherever the user configured it, as the cookie handed here would come before
+// a client.conf's cookie-file.
 bool HasNoCookie() {
-  if (IsSet("PULSE_COOKIE") || !IsSet("HOME")) return false;
+  if (IsSet("PULSE_COOKIE") || IsSet("PULSE_CLIENTCONFIG") || !IsSet("HOME")) return false;
   const std::string home = std::getenv("HOME");
   const std::string config =
-      IsSet("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : home + "/.config";
-  for (const std::string& cookie : {config + "/pulse/cookie", home + "/.pulse-cookie"}) {
-    if (access(cookie.c_str(), F_OK) == 0) return false;
+      (IsSet("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : home + "/.config") + "/pulse";
+  // libpulse 16 reads the client.conf under HOME whatever XDG_CONFIG_HOME says.
+  for (const std::string& file :
+       {config + "/cookie", home + "/.pulse-cookie", config + "/client.conf",
+        home + "/.config/pulse/client.conf", home + "/.pulse/client.conf"}) {
+    if (access(file.c_str(), F_OK) == 0) return false;
   }
   return true;
 }
