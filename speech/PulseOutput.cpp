@@ -1,9 +1,12 @@
 #include "speech/PulseOutput.h"
 
 #include <pulse/pulseaudio.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 #include "speech/Deadline.h"
 
@@ -43,6 +46,32 @@ class LoopLock {
 
 void Forget(pa_operation* operation) {
   if (operation != nullptr) pa_operation_unref(operation);
+}
+
+bool IsSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// libpulse makes a cookie of its own in the home folder where it finds none, in a fresh home or
+// on a desktop where no PulseAudio client ran yet. Such a new cookie is known to no server, and
+// a server of this user on its local socket grants the connection by the user's credentials
+// alone, so none is made: a cookie of zeros is read instead, which is what libpulse sends when it
+// can load none. A cookie the user names, or one the server left there, is used as always; so is
+// libpulse's own way wherever the user configured it, as the cookie handed here would come before
+// a client.conf's cookie-file.
+bool HasNoCookie() {
+  if (IsSet("PULSE_COOKIE") || IsSet("PULSE_CLIENTCONFIG") || !IsSet("HOME")) return false;
+  const std::string home = std::getenv("HOME");
+  const std::string config =
+      (IsSet("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : home + "/.config") + "/pulse";
+  // libpulse 16 reads the client.conf under HOME whatever XDG_CONFIG_HOME says.
+  for (const std::string& file :
+       {config + "/cookie", home + "/.pulse-cookie", config + "/client.conf",
+        home + "/.config/pulse/client.conf", home + "/.pulse/client.conf"}) {
+    if (access(file.c_str(), F_OK) == 0) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -133,6 +162,7 @@ void PulseOutput::StartConnecting() {
     link_ = Link::kRefused;
     return;
   }
+  if (HasNoCookie()) pa_context_load_cookie_from_file(context_, "/dev/zero");
   pa_context_set_state_callback(context_, &ContextChanged, this);
   {
     std::lock_guard lock(mutex_);
