@@ -238,8 +238,8 @@ def installed_for_current_user(wine, version, own, recorded, step):
 
 
 def earlier_release(wine, setup, version):
-    """An earlier release's setup program, installed as a parent would have: its folder and what
-    it put there."""
+    """An earlier release's setup program, installed as a parent would have: where it went, and
+    its version."""
     check(os.path.isfile(setup), f"the earlier release's setup program is there: {setup}")
     install(wine, setup)
     folder = installed_files(wine, "HKCU")
