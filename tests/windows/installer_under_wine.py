@@ -3,20 +3,25 @@
 program as a learner would, and removes it again, checking each step.
 
 Run by tests/support/with-sound-server (a private PulseAudio with the null sink SOUND_SINK, which
-Wine's sound driver plays to): installer_under_wine.py INSTALLER CLIPS-FOLDER
+Wine's sound driver plays to): installer_under_wine.py INSTALLER CLIPS-FOLDER VERSION
+BRIMBEL_EARLIER_SETUP=SETUP.exe, an earlier release's setup program, is installed first and
+INSTALLER over it, as a parent upgrades.
 
 - The installer, silent (/S), for the current user: the program and the recorder, their Start
-  menu entries and the uninstaller, registered in Windows' list of apps.
+  menu entries and the uninstaller, registered in Windows' list of apps once, as VERSION. Over the
+  earlier release it installs in that one's folder; without one, it is installed a second time
+  over itself.
 - The installed program alone, without this build's DLLs, on a private X server: its window
   has the fixed size; Multiplication is chosen with the keys (arrows, Space) and the 7's table with the mouse,
   and answers are typed until the right one: each wrong one stays selected, so the next typed
   over it replaces it. The right answer's sentence, recorded from the sink's monitor, is the
   clips one after the other, the first from its first word, with nothing between them.
-  A parent's own 7.wav, in %APPDATA%\Brimbel\my-clips before the install, is heard in its
-  place.
+  A parent's own 7.wav, in %APPDATA%\Brimbel\my-clips before the install (after the earlier
+  release's), is heard in its place.
 - Closing the window while the next sentence plays ends the sentence and the program.
-- The uninstaller (/S) leaves no file, shortcut or registry key behind, and the own clip as it
-  was; then the same once more for all users, which Wine's user may do as an administrator.
+- The uninstaller (/S) leaves no file, shortcut or registry key behind, the earlier release's
+  included, and the own clip as it was; then the same once more for all users, which Wine's user
+  may do as an administrator.
 """
 
 import array
@@ -195,7 +200,10 @@ def uninstall(wine, root, folder, link, own):
     uninstaller, arguments = command[1:].split('"', 1)
     wine.run(uninstaller, *arguments.split())
     wine.wait()
-    check(not os.path.exists(folder), f"the uninstaller removes {folder}")
+    left = [os.path.relpath(os.path.join(place, name), folder)
+            for place, _, names in os.walk(folder) for name in names]
+    check(not os.path.exists(folder), f"the uninstaller removes {folder}"
+          + (f"; it left {', '.join(sorted(left))}" if left else ""))
     check(not os.path.exists(link), "and the Start menu entry")
     check(not os.path.exists(os.path.join(os.path.dirname(link), RECORDER_ENTRY)),
           "and the recorder's Start menu entry")
@@ -204,34 +212,72 @@ def uninstall(wine, root, folder, link, own):
           "nothing named Brimbel is left in the prefix's files or registry but the own clips")
 
 
+def install(wine, setup):
+    wine.run(setup, "/S", "/CurrentUser")
+    wine.wait()
+
+
+def installed_for_current_user(wine, version, own, recorded, step):
+    """Checks what the install gave the current user, and that it is Settings' one Brimbel."""
+    own_clip_unchanged(own, recorded, step)
+    folder = installed_files(wine, "HKCU")
+    check(os.path.isfile(os.path.join(folder, "bin", "brimbel.exe")),
+          f"the program is installed for the current user: {folder}")
+    check(os.path.isdir(os.path.join(folder, "share", "brimbel", "clips")), "with its clips")
+    link = shortcut(wine, "APPDATA")
+    check(os.path.isfile(link), "and its Start menu entry")
+    check(os.path.isfile(os.path.join(folder, "bin", "brimbel-record.exe")), "the recorder too")
+    check(os.path.isfile(shortcut(wine, "APPDATA", RECORDER_ENTRY)),
+          "with its Start menu entry")
+    shown = [(values["DisplayName"], values.get("DisplayVersion"))
+             for values in wine.installed_apps().values() if "brimbel" in
+             values["DisplayName"].lower()]
+    check(shown == [("Brimbel", version)],
+          f"the installed apps list Brimbel once, as {version}: {shown}")
+    return folder, link
+
+
+def earlier_release(wine, setup, version):
+    """An earlier release's setup program, installed as a parent would have: where it went, and
+    its version."""
+    check(os.path.isfile(setup), f"the earlier release's setup program is there: {setup}")
+    install(wine, setup)
+    folder = installed_files(wine, "HKCU")
+    earlier = wine.registry_value("HKCU", "DisplayVersion")
+    check(earlier is not None and earlier != version,
+          f"{os.path.basename(setup)} installs an earlier release, {earlier}, in {folder}")
+    return folder, earlier
+
+
 def main():
-    installer, clip_folder = sys.argv[1:3]
+    installer, clip_folder, version = sys.argv[1:4]
     if not os.environ.get("SOUND_MONITOR"):
         print("skipped: run me through tests/support/with-sound-server")
         return 77
+    earlier_setup = os.environ.get("BRIMBEL_EARLIER_SETUP")
     clips = read_clips(clip_folder)
     work = tempfile.mkdtemp(prefix="brimbel-wine-")
     x11 = X11()
     wine = None
     try:
         wine = Wine(work, x11.name)
+        if earlier_setup:
+            earlier_folder, earlier = earlier_release(wine, earlier_setup, version)
         own, recorded = put_own_clip(wine, clips)
-        wine.run(installer, "/S", "/CurrentUser")
-        wine.wait()
-        own_clip_unchanged(own, recorded, "the install")
-        folder = installed_files(wine, "HKCU")
-        program = os.path.join(folder, "bin", "brimbel.exe")
-        check(os.path.isfile(program), f"the program is installed for the current user: {folder}")
-        check(os.path.isdir(os.path.join(folder, "share", "brimbel", "clips")), "with its clips")
-        link = shortcut(wine, "APPDATA")
-        check(os.path.isfile(link), "and its Start menu entry")
-        check(os.path.isfile(os.path.join(folder, "bin", "brimbel-record.exe")), "the recorder too")
-        check(os.path.isfile(shortcut(wine, "APPDATA", RECORDER_ENTRY)),
-              "with its Start menu entry")
+        install(wine, installer)
+        if earlier_setup:
+            folder, link = installed_for_current_user(wine, version, own, recorded,
+                                                      f"the install over {earlier}")
+            check(folder == earlier_folder, f"{version} is installed in place of {earlier}")
+        else:
+            installed_for_current_user(wine, version, own, recorded, "the install")
+            install(wine, installer)
+            folder, link = installed_for_current_user(wine, version, own, recorded,
+                                                      "installing it again over itself")
         size = subprocess.run(["du", "-sk", folder], stdout=subprocess.PIPE, text=True).stdout
         print(f"installed: {size.split()[0]} KiB", flush=True)
 
-        drill(wine, x11, program, clips, work)
+        drill(wine, x11, os.path.join(folder, "bin", "brimbel.exe"), clips, work)
         uninstall(wine, "HKCU", folder, link, own)
         own_clip_unchanged(own, recorded, "the uninstaller")
 

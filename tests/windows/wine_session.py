@@ -12,7 +12,8 @@ from Xlib import X, display as xdisplay, protocol
 
 RATE = 22050  # the sentences' format, which the test sound server's null sink plays in
 SILENCE_LEVEL = 104  # the player's own threshold for a word's start
-UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Brimbel"
+APPS_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall"
+UNINSTALL_KEY = APPS_KEY + r"\Brimbel"
 
 
 class Failure(Exception):
@@ -33,6 +34,8 @@ class Wine:
         self.prefix = os.path.join(work, "prefix")
         self.env = dict(os.environ, WINEPREFIX=self.prefix, DISPLAY=display)
         self.env.pop("WINEPATH", None)
+        # Each lookup is a Wine program of its own, about 1.5 s.
+        self.folders = {}
         self.wine = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
                                   "in-wine"), self.prefix, ""]
         self.run("wineboot")
@@ -64,7 +67,10 @@ class Wine:
 
     def folder(self, variable):
         """A folder Windows names by an environment variable, as a path here."""
-        return self.unix_path(self.run("cmd", "/c", f"echo %{variable}%").stdout.strip())
+        if variable not in self.folders:
+            self.folders[variable] = self.unix_path(
+                self.run("cmd", "/c", f"echo %{variable}%").stdout.strip())
+        return self.folders[variable]
 
     def registry_value(self, root, name):
         result = self.run("reg", "query", f"{root}\\{UNINSTALL_KEY}", "/v", name,
@@ -76,6 +82,23 @@ class Wine:
             if len(parts) == 3 and parts[0] == name:
                 return parts[2].strip()
         return None
+
+    def installed_apps(self):
+        """Windows' list of installed apps as Settings shows it: for each program's uninstall
+        key, for the current user and for all users, its values by name."""
+        apps = {}
+        for root in ("HKCU", "HKLM"):
+            result = self.run("reg", "query", f"{root}\\{APPS_KEY}", "/s", check_status=False)
+            key = None
+            for line in result.stdout.splitlines() if result.returncode == 0 else ():
+                if line.startswith("HKEY_"):
+                    key = line.strip()
+                    apps[key] = {}
+                elif key is not None and line[:1].isspace():
+                    parts = line.split(None, 2)
+                    if len(parts) == 3 and parts[1].startswith("REG_"):
+                        apps[key][parts[0]] = parts[2].strip()
+        return {key: values for key, values in apps.items() if "DisplayName" in values}
 
     def traces(self, kept=None):
         """Every file, folder and registry line in the prefix that names Brimbel, but for Wine's
