@@ -27,16 +27,30 @@ struct CheckRun {
   int status = -1;
 };
 
+// The checker and the shipped clips beside it, copied where any user reaches them: the build
+// tree may lie in a folder only root can enter.
+const std::filesystem::path& CheckClipsForEveryone() {
+  static const testing::TempFolder folder;
+  static const std::filesystem::path copy = [] {
+    const std::filesystem::path program = folder.path() / kCheckClips.filename();
+    std::filesystem::copy_file(kCheckClips, program);
+    std::filesystem::copy(kCheckClips.parent_path() / "clips", folder.path() / "clips");
+    return program;
+  }();
+  return copy;
+}
+
 // Runs the checker with the environment's XDG_DATA_HOME set to dataHome, so that the folder of
 // one's own clips is the test's and never the home folder's of whoever runs the tests. A folder's
 // permissions bind every user but root: run as root, asUser runs the checker as nobody.
 CheckRun CheckClips(const std::string& arguments, const std::filesystem::path& dataHome,
                     bool asUser = false) {
   CheckRun run;
-  const std::string user =
-      asUser && ::geteuid() == 0 ? "setpriv --reuid=nobody --regid=nogroup --clear-groups " : "";
+  const bool asNobody = asUser && ::geteuid() == 0;
+  const std::string user = asNobody ? "setpriv --reuid=nobody --regid=nogroup --clear-groups " : "";
+  const std::filesystem::path& program = asNobody ? CheckClipsForEveryone() : kCheckClips;
   const std::string command = "XDG_DATA_HOME='" + dataHome.string() + "' " + user + "'" +
-                              kCheckClips.string() + "' " + arguments + " 2>&1";
+                              program.string() + "' " + arguments + " 2>&1";
   FILE* output = ::popen(command.c_str(), "r");
   if (output == nullptr) return run;
   std::string text;
@@ -336,7 +350,7 @@ TEST_P(UnreachableFolderTest, SaysWhyNoClipThereIsPlayed) {
   EXPECT_EQ(given.status, 1);
 
   const CheckRun program = CheckClips("", dataHome, GetParam().asUser);
-  ASSERT_GE(program.lines.size(), 2u);
+  ASSERT_GE(program.lines.size(), 2u) << ::testing::PrintToString(program.lines);
   EXPECT_EQ(program.lines[1], "Your own clips: none; " + own + " " + GetParam().trouble +
                                   ", so no clip put there is played.");
   EXPECT_EQ(std::ranges::count_if(

@@ -4,8 +4,10 @@
 #include <QAccessible>
 #include <QAction>
 #include <QElapsedTimer>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QVersionNumber>
 #include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
@@ -275,12 +277,18 @@ TEST(SentenceTest, ClosingTheWindowDuringASentenceEndsTheProgramPromptly) {
 struct QuitWay {
   const char* name;
   std::function<void(ShownForm1&)> quit;
+  bool clicksInAPopup = false;
   friend void PrintTo(const QuitWay& w, std::ostream* os) { *os << w.name; }
 };
 
 class QuitDuringASentenceTest : public ::testing::TestWithParam<QuitWay> {};
 
 TEST_P(QuitDuringASentenceTest, EndsTheProgramAtOnce) {
+  // Under Qt 6.8's offscreen platform QTest's clicks never reach a popup menu's items, whether a
+  // sentence plays or not; Debian 12's Qt 6.4 delivers them.
+  if (GetParam().clicksInAPopup && QLibraryInfo::version() >= QVersionNumber(6, 8)) {
+    GTEST_SKIP() << "QTest cannot click in a popup menu with Qt " << qVersion();
+  }
   HeldClipPlayer player;
   ShownForm1 window(player);
   const DrillState solved = StartASentence(window, player);
@@ -331,7 +339,8 @@ INSTANTIATE_TEST_SUITE_P(
                   if (OpenedMenu(window) == nullptr) return;
                   QAction* quit = window.form.findChild<QAction*>("mnuMathQuit");
                   QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(quit).center());
-                }}),
+                },
+                true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The menu opens during a sentence, for its Quit; closed again, it has changed nothing and the
