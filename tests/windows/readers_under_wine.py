@@ -161,10 +161,12 @@ class Watched:
         if not any(line == "ready" for _, line in self.heard.since(0)):
             raise Failure("the UI Automation client could not listen")
         self.step_marks = None
+        self.step_began = None
 
     def step(self, title):
         print(f"\n== {title}", flush=True)
         self.step_marks = (self.heard.mark(), self.log.mark())
+        self.step_began = time.clock_gettime(time.CLOCK_MONOTONIC_RAW)
 
     def told(self):
         return notifications(self.log, self.step_marks[1])
@@ -380,8 +382,10 @@ def check_focus(run, item, seconds):
 
 def check_told(run, step, expected, seconds):
     """Waits for the last of the expected notifications; they must be all that is told."""
-    told = [text for _, text, _, _ in run.wait_to_be_told(lambda text: text == expected[-1],
-                                                          seconds)]
+    told = run.wait_to_be_told(lambda text: text == expected[-1], seconds)
+    for when, text, _, _ in told:
+        print(f'"{text}" was told {when - run.step_began:.2f} s after the key', flush=True)
+    told = [text for _, text, _, _ in told]
     return check(f"{step}: told " + ", then ".join(f'"{text}"' for text in expected) +
                  (", each once" if len(expected) > 1 else ", once"), told == expected,
                  f"told {told}")
