@@ -15,6 +15,13 @@ window's tree of elements with their labels. Driven by keys: Space on "Addition"
 the right answer and Return, which is read aloud (recorded from the sink's monitor), then the next
 problem. Each step must raise exactly one notification, with its words, and none may come while
 the sentence is heard.
+
+Then the installed recorder, brimbel-record.exe, the same way, with the sink's monitor as the
+sound server's default source, which Wine's WASAPI capture records from: its controls' names,
+Down to the next word, told by the focus with its state; R with nothing played, refused once the
+recorder stops waiting for a word; R with the shipped clip of that word played into the sink,
+the take ready; K, kept, and the focus on the next word. Each step must tell exactly its messages,
+each once.
 """
 
 import os
