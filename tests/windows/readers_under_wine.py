@@ -15,6 +15,13 @@ window's tree of elements with their labels. Driven by keys: Space on "Addition"
 the right answer and Return, which is read aloud (recorded from the sink's monitor), then the next
 problem. Each step must raise exactly one notification, with its words, and none may come while
 the sentence is heard.
+
+Then the installed recorder, brimbel-record.exe, the same way, with the sink's monitor as the
+sound server's default source, which Wine's WASAPI capture records from: its controls' names,
+Down to the next word, told by the focus with its state; R with nothing played, refused once the
+recorder stops waiting for a word; R with the shipped clip of that word played into the sink,
+the take ready; K, kept, and the focus on the next word. Each step must tell exactly its messages,
+each once.
 """
 
 import os
@@ -25,6 +32,7 @@ import sys
 import tempfile
 import threading
 import time
+import wave
 
 from wine_session import RATE, SILENCE_LEVEL, X11, Failure, SinkRecording, Wine
 
@@ -133,20 +141,24 @@ def notifications(log, mark):
     return told
 
 
-class Drill:
-    def __init__(self, wine, x11, program, client, work):
+class Watched:
+    """An installed program with Wine's log of the notifications it raises, and the UI Automation
+    client on its window of that title."""
+
+    def __init__(self, wine, x11, program, title, client, work):
         self.x11 = x11
+        name = os.path.splitext(os.path.basename(program))[0]
         env = dict(wine.env, BRIMBEL_WINEDEBUG="fixme+uiautomation")
         self.program = subprocess.Popen([*wine.wine, program], env=env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        self.log = Lines(self.program.stderr, open(os.path.join(work, "program.log"), "w"))
-        self.window = x11.shown_window(TITLE, 60)
+        self.log = Lines(self.program.stderr, open(os.path.join(work, name + ".log"), "w"))
+        self.window = x11.shown_window(title, 60)
         if self.window is None:
-            raise Failure("the installed program shows no window in 60 s")
+            raise Failure(f"{name} shows no window in 60 s")
         x11.xdotool("windowfocus", "--sync", str(self.window.id))
-        self.client = subprocess.Popen([*wine.wine, client, TITLE], env=wine.env,
+        self.client = subprocess.Popen([*wine.wine, client, title], env=wine.env,
                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                       stderr=open(os.path.join(work, "client.err"), "w"))
+                                       stderr=open(os.path.join(work, name + "-client.err"), "w"))
         self.heard = Lines(self.client.stdout)
         if self.heard.wait_for(0, lambda line: line == "ready" or line.startswith("no "),
                                60) is None:
@@ -156,21 +168,28 @@ class Drill:
         if not any(line == "ready" for _, line in self.heard.since(0)):
             raise Failure("the UI Automation client could not listen")
         self.step_marks = None
+        self.step_began = None
 
     def step(self, title):
         print(f"\n== {title}", flush=True)
         self.step_marks = (self.heard.mark(), self.log.mark())
+        self.step_began = time.clock_gettime(time.CLOCK_MONOTONIC_RAW)
 
     def told(self):
         return notifications(self.log, self.step_marks[1])
 
-    def wait_to_be_told(self, found, seconds):
-        """Waits for a notification whose text found() accepts, then SETTLE more for others."""
+    def told_yet(self, found, seconds):
+        """Whether a notification whose text found() accepts comes within the wait."""
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
             if any(found(text) for _, text, _, _ in self.told()):
-                break
+                return True
             time.sleep(0.05)
+        return False
+
+    def wait_to_be_told(self, found, seconds):
+        """Waits for a notification whose text found() accepts, then SETTLE more for others."""
+        self.told_yet(found, seconds)
         time.sleep(SETTLE)
         return self.told()
 
@@ -207,6 +226,17 @@ class Drill:
         if self.program.poll() is None:
             self.program.kill()
 
+    def close(self):
+        """Closes the window as a window manager's close button does; the program must end."""
+        self.step("the window is closed")
+        self.x11.close(self.window)
+        try:
+            self.program.wait(15)
+        except subprocess.TimeoutExpired:
+            raise Failure("closing the window did not end the program in 15 s")
+        check("closing the window ends the program", self.program.returncode == 0,
+              f"status {self.program.returncode}")
+
     def keys(self, *keys):
         self.x11.xdotool("key", "--delay", "100", *keys)
 
@@ -236,7 +266,7 @@ def drill(wine, x11, program, client, work):
     sink = SinkTimes(os.path.join(work, "sink.raw"))
     run = None
     try:
-        run = Drill(wine, x11, program, client, work)
+        run = Watched(wine, x11, program, TITLE, client, work)
         run.step("the window opens")
         tree = run.report()
         focused = [line.strip() for line in tree if line.strip().endswith(" focused")]
@@ -302,18 +332,145 @@ def drill(wine, x11, program, client, work):
         if len(texts) == 1:
             check_problem_on_show(tree, texts[0], "the next problem")
 
-        run.step("the window is closed")
-        x11.close(run.window)
-        try:
-            run.program.wait(15)
-        except subprocess.TimeoutExpired:
-            raise Failure("closing the window did not end the program in 15 s")
-        check("closing the window ends the program", run.program.returncode == 0,
-              f"status {run.program.returncode}")
+        run.close()
     finally:
         if run is not None:
             run.end()
         sink.end()
+
+
+RECORDER_TITLE = "Brimbel: record a voice"
+BUTTONS = ["Record", "Play the take", "Play the shipped word", "Keep", "Try again",
+           "Hear a sentence", "Remove", "Remove all"]
+# What needs a take, or an own word, of which a fresh prefix has none.
+DISABLED_AT_FIRST = ["Play the take", "Keep", "Try again", "Remove", "Remove all"]
+# The first three words of the list, each with the sentence it is in.
+ONE, TWO, THREE = "one: 1 x 2 = 2", "two: 2 x 3 = 6", "three: 3 x 4 = 12"
+WORD_ITEM = re.compile(r'^ListItem "(.*)"')
+SHIPPED_WORD = re.compile(r"^[a-z ]+: .* = \d+ - shipped$")
+NOTHING_HEARD = "Nothing was heard. Check that the microphone is on, then say the word again."
+CLIPS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "clips")
+
+
+def shown(tree, kind, name):
+    """The element of that type and name in the tree, as the client describes it, or None."""
+    return next((line.strip() for line in tree if line.strip() == f'{kind} "{name}"'
+                 or line.strip().startswith(f'{kind} "{name}" ')), None)
+
+
+def disabled(tree, button):
+    return (shown(tree, "Button", button) or "").endswith(" disabled")
+
+
+def word_items(tree):
+    return [match.group(1) for match in (WORD_ITEM.match(line.strip()) for line in tree)
+            if match]
+
+
+def said(work, clip):
+    """The shipped clip as a parent says it after pressing Record: half a second of the room
+    before it and a second and a half after, in which the recorder hears the word has ended."""
+    path = os.path.join(work, "said " + clip)
+    with wave.open(os.path.join(CLIPS, clip)) as shipped:
+        frames = shipped.readframes(shipped.getnframes())
+        half_second = bytes(shipped.getsampwidth() * shipped.getnchannels()
+                            * (shipped.getframerate() // 2))
+        with wave.open(path, "wb") as spoken:
+            spoken.setparams(shipped.getparams())
+            spoken.writeframes(half_second + frames + half_second * 3)
+    return path
+
+
+def check_focus(run, item, seconds):
+    focus = run.heard.wait_for(run.step_marks[0],
+                               lambda line: line.startswith(f'focus: ListItem "{item}"'), seconds)
+    return check(f'the focus goes to "{item}"', focus is not None)
+
+
+def check_told(run, step, expected, seconds):
+    """Waits for the last of the expected notifications; they must be all that is told."""
+    told = run.wait_to_be_told(lambda text: text == expected[-1], seconds)
+    for when, text, _, _ in told:
+        print(f'"{text}" was told {when - run.step_began:.2f} s after the key', flush=True)
+    told = [text for _, text, _, _ in told]
+    return check(f"{step}: told " + ", then ".join(f'"{text}"' for text in expected) +
+                 (", each once" if len(expected) > 1 else ", once"), told == expected,
+                 f"told {told}")
+
+
+def recorder(wine, x11, program, client, work):
+    """The recorder, which records through WASAPI from the sound server's default source, made
+    the monitor of the null sink: silence, until a word is played into the sink."""
+    subprocess.run(["pactl", "set-default-source", os.environ["SOUND_MONITOR"]], check=True)
+    own = os.path.join(wine.folder("APPDATA"), "Brimbel", "my-clips")
+    run = None
+    try:
+        run = Watched(wine, x11, program, RECORDER_TITLE, client, work)
+        run.step("the recorder opens")
+        tree = run.report()
+        check("nothing is told before a take", not notifications(run.log, 0))
+        missing = [name for name in BUTTONS if shown(tree, "Button", name) is None]
+        check("each button is named", not missing,
+              f"missing {missing}" if missing else ", ".join(BUTTONS))
+        enabled = [name for name in DISABLED_AT_FIRST if not disabled(tree, name)]
+        check("what needs a take or an own word is disabled", not enabled,
+              f"enabled {enabled}" if enabled else ", ".join(DISABLED_AT_FIRST))
+        # Qt leaves the rows out of sight out of the tree; each comes as the focus reaches it.
+        items = word_items(tree)
+        check('the list "Words" shows the words from "one" on, each with a sentence it is in and '
+              'its state', shown(tree, "List", "Words") is not None
+              and items[:3] == [f"{word} - shipped" for word in (ONE, TWO, THREE)]
+              and all(SHIPPED_WORD.match(item) for item in items),
+              f"{len(items)} rows showing: {items[:1]} ... {items[-1:]}")
+        check("the focus opens on the first word",
+              shown(tree, "ListItem", f"{ONE} - shipped") == f'ListItem "{ONE} - shipped" focused')
+        check("the level meter and the count are named",
+              shown(tree, "ProgressBar", "Level") is not None
+              and shown(tree, "Text", "0 of 29 words in your own voice") is not None)
+
+        run.step("Down: the next word, with its state")
+        run.keys("Down")
+        check_focus(run, f"{TWO} - shipped", 15)
+        time.sleep(SETTLE)
+        told = run.told()
+        run.report()
+        check("nothing else is told", not told, f"told {[t[1] for t in told]}")
+
+        run.step("R, and nothing heard: the recorder stops by itself and keeps nothing")
+        run.keys("r")
+        check_told(run, "the silent take", ["Recording two", "two was not kept: " + NOTHING_HEARD],
+                   20)
+        tree = run.report()
+        check("two stays shipped, with nothing to keep",
+              f"{TWO} - shipped" in word_items(tree) and disabled(tree, "Keep"))
+
+        run.step("R, and two said into the microphone: the take is ready")
+        spoken = said(work, "2.wav")
+        run.keys("r")
+        if run.told_yet(lambda text: text == "Recording two", 10):
+            subprocess.run(["paplay", spoken], check=True)
+        check_told(run, "the said take", ["Recording two", "two: take ready"], 20)
+        tree = run.report()
+        check("two's take waits to be kept, and Keep is enabled",
+              f"{TWO} - take not yet kept" in word_items(tree) and shown(tree, "Button", "Keep")
+              == 'Button "Keep"')
+
+        run.step("K: two is kept, and the list goes on to three")
+        run.keys("k")
+        check_told(run, "the kept take", ["two kept: 1 of 29."], 15)
+        check_focus(run, f"{THREE} - shipped", 5)
+        tree = run.report()
+        check("two is own, and the count says 1 of 29",
+              f"{TWO} - own" in word_items(tree)
+              and shown(tree, "Text", "1 of 29 words in your own voice") is not None)
+        check(r"the take is kept in %APPDATA%\Brimbel\my-clips",
+              os.path.isfile(os.path.join(own, "2.wav")),
+              ", ".join(os.listdir(own)) if os.path.isdir(own) else "no folder")
+
+        run.close()
+    finally:
+        if run is not None:
+            run.end()
 
 
 def main():
@@ -333,8 +490,12 @@ def main():
         location = wine.registry_value("HKCU", "InstallLocation")
         if location is None:
             raise Failure("the installer registered no install for the current user")
-        program = os.path.join(wine.unix_path(location), "bin", "brimbel.exe")
-        drill(wine, x11, program, client, work)
+        programs = os.path.join(wine.unix_path(location), "bin")
+        for part, program in ((drill, "brimbel.exe"), (recorder, "brimbel-record.exe")):
+            try:
+                part(wine, x11, os.path.join(programs, program), client, work)
+            except Failure as failure:
+                check(str(failure), False)
     except Failure as failure:
         check(str(failure), False)
     finally:
@@ -342,7 +503,8 @@ def main():
             wine.end()
         x11.end()
         if os.environ.get("BRIMBEL_KEEP_LOGS"):
-            for name in ("program.log", "client.err"):
+            for name in ("brimbel.log", "brimbel-client.err", "brimbel-record.log",
+                         "brimbel-record-client.err"):
                 if os.path.exists(os.path.join(work, name)):
                     shutil.copy(os.path.join(work, name), os.environ["BRIMBEL_KEEP_LOGS"])
         shutil.rmtree(work, ignore_errors=True)
