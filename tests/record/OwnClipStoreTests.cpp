@@ -9,6 +9,7 @@
 #include "speech/ClipDecoder.h"
 #include "speech/ClipFile.h"
 #include "speech/ClipNames.h"
+#include "support/OwnFolderFiles.h"
 #include "support/SoundFiles.h"
 #include "support/TempFolder.h"
 
@@ -17,29 +18,11 @@
 namespace brimbel {
 namespace {
 
+using testing::FolderContents;
+using testing::Played;
+using testing::Tone;
+
 const std::filesystem::path kShippedClips = BRIMBEL_SHIPPED_CLIPS;
-
-std::vector<SentenceSample> Tone(std::size_t frames, int height) {
-  std::vector<SentenceSample> clip(frames);
-  for (std::size_t i = 0; i < frames; ++i) {
-    clip[i] = static_cast<SentenceSample>((i / 20) % 2 == 0 ? height : -height);
-  }
-  return clip;
-}
-
-// What the player would play from the folder under that name: nothing if it would not.
-std::vector<SentenceSample> Played(const std::filesystem::path& folder, std::string_view name) {
-  const ClipFileContent file = LoadClipFile(folder / name);
-  return file.fault == ClipFault::kNone ? DecodeClip(file.bytes) : std::vector<SentenceSample>{};
-}
-
-std::set<std::string> FolderContents(const std::filesystem::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
 
 class OwnClipStoreTest : public ::testing::Test {
  protected:

@@ -21,6 +21,7 @@
 #include "record/OwnClipStore.h"
 #include "speech/ClipDecoder.h"
 #include "speech/ClipFile.h"
+#include "support/OwnFolderFiles.h"
 #include "support/TempFolder.h"
 
 // The own-clips folder where it cannot be written, on a full disk, and with the recorder killed
@@ -31,32 +32,15 @@
 namespace brimbel {
 namespace {
 
+using testing::FolderContents;
+using testing::Played;
+using testing::Tone;
+
 using namespace std::chrono_literals;
 
 constexpr uid_t kNobody = 65534;
 // A child that could not set up what its case needs.
 constexpr int kCannotSetUp = 77;
-
-std::vector<SentenceSample> Tone(std::size_t frames, int height) {
-  std::vector<SentenceSample> clip(frames);
-  for (std::size_t i = 0; i < frames; ++i) {
-    clip[i] = static_cast<SentenceSample>((i / 20) % 2 == 0 ? height : -height);
-  }
-  return clip;
-}
-
-std::vector<SentenceSample> Played(const std::filesystem::path& folder, std::string_view name) {
-  const ClipFileContent file = LoadClipFile(folder / name);
-  return file.fault == ClipFault::kNone ? DecodeClip(file.bytes) : std::vector<SentenceSample>{};
-}
-
-std::set<std::string> FolderContents(const std::filesystem::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
 
 bool WriteText(const char* path, const std::string& text) {
   const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
