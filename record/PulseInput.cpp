@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "speech/Deadline.h"
+#include "speech/PulseLoopLock.h"
 #include "speech/SentenceSamples.h"
 
 namespace brimbel {
@@ -23,17 +24,6 @@ constexpr auto kStreamWait = 1s;
 constexpr auto kSamplesWait = 1s;
 constexpr std::uint32_t kStepMilliseconds = 20;
 constexpr std::uint32_t kStepBytes = kSentenceRate * kStepMilliseconds / 1000 * sizeof(float);
-
-class LoopLock {
- public:
-  explicit LoopLock(pa_threaded_mainloop* loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
-  LoopLock(const LoopLock&) = delete;
-  LoopLock& operator=(const LoopLock&) = delete;
-  ~LoopLock() { pa_threaded_mainloop_unlock(loop_); }
-
- private:
-  pa_threaded_mainloop* loop_;
-};
 
 }  // namespace
 
@@ -68,7 +58,7 @@ RecordOutcome PulseInput::Record(const std::function<bool(std::span<const float>
 
 std::optional<RecordOutcome> PulseInput::Connect() {
   {
-    LoopLock loopLock(loop_);
+    PulseLoopLock loopLock(loop_);
     {
       std::lock_guard lock(mutex_);
       if (stopped_) return RecordOutcome::kStopped;
@@ -100,7 +90,7 @@ std::optional<RecordOutcome> PulseInput::Connect() {
 
 std::optional<RecordOutcome> PulseInput::StartStream() {
   {
-    LoopLock loopLock(loop_);
+    PulseLoopLock loopLock(loop_);
     const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, kSentenceRate, 1};
     pa_buffer_attr buffer{};
     buffer.maxlength = static_cast<std::uint32_t>(-1);
@@ -148,7 +138,7 @@ RecordOutcome PulseInput::Listen(const std::function<bool(std::span<const float>
 }
 
 void PulseInput::Disconnect() {
-  LoopLock loopLock(loop_);
+  PulseLoopLock loopLock(loop_);
   if (stream_ != nullptr) {
     pa_stream_set_state_callback(stream_, nullptr, nullptr);
     pa_stream_set_read_callback(stream_, nullptr, nullptr);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "speech/Deadline.h"
+#include "speech/PulseLoopLock.h"
 
 namespace brimbel {
 namespace {
@@ -32,17 +33,6 @@ constexpr std::uint32_t kRequestBytes = kSentenceRate * 15 / 1000 * kFrameBytes;
 // instead: 50 ms. A step the graph misses on a busy machine leaves silence in place of the
 // sentence's samples, and a longer step leaves more time for each.
 constexpr std::uint32_t kPlayingRequestBytes = kSentenceRate * 50 / 1000 * kFrameBytes;
-
-class LoopLock {
- public:
-  explicit LoopLock(pa_threaded_mainloop* loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
-  LoopLock(const LoopLock&) = delete;
-  LoopLock& operator=(const LoopLock&) = delete;
-  ~LoopLock() { pa_threaded_mainloop_unlock(loop_); }
-
- private:
-  pa_threaded_mainloop* loop_;
-};
 
 void Forget(pa_operation* operation) {
   if (operation != nullptr) pa_operation_unref(operation);
@@ -83,7 +73,7 @@ PulseOutput::PulseOutput() : loop_(pa_threaded_mainloop_new()) {
   }
   if (loop_ == nullptr) return;
   // Connecting costs nothing while it waits; a stream is made only once GetReady asks for one.
-  LoopLock loopLock(loop_);
+  PulseLoopLock loopLock(loop_);
   StartConnecting();
 }
 
@@ -110,7 +100,7 @@ void PulseOutput::GetReady() {
   }
   // A server that went away, or was not there, may be back: it is asked again.
   if (!connected) DropConnection();
-  LoopLock loopLock(loop_);
+  PulseLoopLock loopLock(loop_);
   if (!connected) StartConnecting();
   streamWanted_ = true;
   // Otherwise the stream is made once the connection is ready.
@@ -145,7 +135,7 @@ PulseOutput::Link PulseOutput::Connect() {
   // A connection begun earlier is waited for; one that failed or went away is begun anew.
   if (!connecting) {
     DropConnection();
-    LoopLock loopLock(loop_);
+    PulseLoopLock loopLock(loop_);
     StartConnecting();
   }
   std::unique_lock lock(mutex_);
@@ -179,7 +169,7 @@ void PulseOutput::StartConnecting() {
 void PulseOutput::DropConnection() {
   DropStream();
   {
-    LoopLock loopLock(loop_);
+    PulseLoopLock loopLock(loop_);
     if (context_ != nullptr) {
       pa_context_set_state_callback(context_, nullptr, nullptr);
       pa_context_disconnect(context_);
@@ -236,7 +226,7 @@ PlayOutcome PulseOutput::PlayStream(std::span<const SentenceSample> sentence,
   {
     // The stream made ahead is taken; should it have failed meanwhile, or not have been made, it
     // is made now.
-    LoopLock loopLock(loop_);
+    PulseLoopLock loopLock(loop_);
     MakeStreamUnlessThere();
   }
 
@@ -251,7 +241,7 @@ PlayOutcome PulseOutput::PlayStream(std::span<const SentenceSample> sentence,
         DeadlineIn(PlayingTime(sentence.size(), kSentenceRate) + kDrainMargin);
     {
       // The samples are there before the stream plays, so the sink starts with them.
-      LoopLock loopLock(loop_);
+      PulseLoopLock loopLock(loop_);
       unwritten_ = sentence;
       Write();
       pa_stream_set_started_callback(stream_, &Started, this);
@@ -309,7 +299,7 @@ void PulseOutput::DrainOnceWritten() {
 
 void PulseOutput::DropStream() {
   {
-    LoopLock loopLock(loop_);
+    PulseLoopLock loopLock(loop_);
     if (stream_ != nullptr) {
       pa_stream_set_state_callback(stream_, nullptr, nullptr);
       pa_stream_set_write_callback(stream_, nullptr, nullptr);
