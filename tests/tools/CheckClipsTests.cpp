@@ -90,7 +90,7 @@ CheckRun CheckedFolderTest::run_;
 
 const ClipLine kLines[] = {
     {"Good", "1.wav", [](const std::filesystem::path&) {},
-     "1.wav: found, WAV PCM 16-bit, 22050 Hz, mono, 0.47 s, peak -3.8 dBFS, RMS -21.8 dBFS; "
+     "1.wav: found, WAV PCM 16-bit, 22050 Hz, mono, 0.48 s, peak -4.2 dBFS, RMS -21.7 dBFS; "
      "plays"},
     {"KnownTone", "5.wav",
      [](const std::filesystem::path& f) {
@@ -180,41 +180,41 @@ const OwnClipLines kOwnLines[] = {
     {"NoOwnClip",
      "2.wav",
      "",
-     {"2.wav (shipped): " + kMade + "0.50 s, peak -5.6 dBFS, RMS -21.8 dBFS; plays"}},
+     {"2.wav (shipped): " + kMade + "0.47 s, peak -5.1 dBFS, RMS -21.7 dBFS; plays"}},
     {"OwnSilentLeavesTheShipped",
      "8.wav",
      "cut short",
      {"8.wav (own): found" + Silent(ClipFault::kCutShort),
-      "8.wav (shipped): " + kMade + "0.39 s, peak -2.1 dBFS, RMS -22.0 dBFS; plays"}},
+      "8.wav (shipped): " + kMade + "0.37 s, peak -1.7 dBFS, RMS -21.9 dBFS; plays"}},
     {"OwnALinkLoop",
      "6.wav",
      "link loop",
      {"6.wav (own): found" + Silent(ClipFault::kLinkLoop),
-      "6.wav (shipped): " + kMade + "0.60 s, peak -4.3 dBFS, RMS -21.7 dBFS; plays"}},
+      "6.wav (shipped): " + kMade + "0.58 s, peak -3.1 dBFS, RMS -21.5 dBFS; plays"}},
     {"LongSilenceBefore",
      "9.wav",
      kQuietTone + " pad 1 0",
      {"9.wav (own): " + kMade + "1.50 s, peak -20.0 dBFS, RMS -27.8 dBFS; plays",
-      "9.wav (own): warning: 1.00 s of silence before the word, against at most 0.12 s in the "
+      "9.wav (own): warning: 1.00 s of silence before the word, against at most 0.13 s in the "
       "shipped clips"}},
     {"LongSilenceAfter",
      "3.wav",
      kQuietTone + " pad 0 1",
      {"3.wav (own): " + kMade + "1.50 s, peak -20.0 dBFS, RMS -27.8 dBFS; plays",
-      "3.wav (own): warning: 1.00 s of silence after the word, against at most 0.08 s in the "
+      "3.wav (own): warning: 1.00 s of silence after the word, against at most 0.07 s in the "
       "shipped clips"}},
     {"MuchQuieter",
      "4.wav",
      "synth 0.5 sine 440 vol 0.01",
      {"4.wav (own): " + kMade + "0.50 s, peak -40.0 dBFS, RMS -43.0 dBFS; plays",
       "4.wav (own): warning: much quieter than the shipped clips: the word at -43.0 dBFS RMS, "
-      "theirs from -20.9 to -19.8 dBFS"}},
+      "theirs from -20.8 to -19.9 dBFS"}},
     {"MuchLouder",
      "5.wav",
      "synth 0.5 square 440 vol 0.8",
      {"5.wav (own): " + kMade + "0.50 s, peak -0.4 dBFS, RMS -2.0 dBFS; plays",
       "5.wav (own): warning: much louder than the shipped clips: the word at -2.0 dBFS RMS, "
-      "theirs from -20.9 to -19.8 dBFS"}},
+      "theirs from -20.8 to -19.9 dBFS"}},
 };
 
 // One run of the checker with every row's own clip in place.
