@@ -8,7 +8,7 @@ import os
 import subprocess
 import time
 
-from Xlib import X, display as xdisplay, protocol
+from Xlib import X, display as xdisplay, error as xerror, protocol
 
 RATE = 22050  # the sentences' format, which the test sound server's null sink plays in
 SILENCE_LEVEL = 104  # the player's own threshold for a word's start
@@ -151,9 +151,14 @@ class X11:
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
             for window in self.display.screen().root.query_tree().children:
-                if window.get_wm_name() == title and \
-                        window.get_attributes().map_state == X.IsViewable:
-                    return window
+                # Wine makes and destroys windows of its own while a program starts: one listed
+                # here may be gone by the time it is asked its name.
+                try:
+                    if window.get_wm_name() == title and \
+                            window.get_attributes().map_state == X.IsViewable:
+                        return window
+                except xerror.BadWindow:
+                    continue
             time.sleep(0.2)
         return None
 
