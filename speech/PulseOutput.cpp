@@ -38,9 +38,10 @@ void Forget(pa_operation* operation) {
   if (operation != nullptr) pa_operation_unref(operation);
 }
 
-bool IsSet(const char* name) {
+// The variable's value, empty where it is unset.
+std::string Environment(const char* name) {
   const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0';
+  return value != nullptr ? value : "";
 }
 
 // libpulse makes a cookie of its own in the home folder where it finds none, in a fresh home or
@@ -51,10 +52,13 @@ bool IsSet(const char* name) {
 // libpulse's own way wherever the user configured it, as the cookie handed here would come before
 // a client.conf's cookie-file.
 bool HasNoCookie() {
-  if (IsSet("PULSE_COOKIE") || IsSet("PULSE_CLIENTCONFIG") || !IsSet("HOME")) return false;
-  const std::string home = std::getenv("HOME");
-  const std::string config =
-      (IsSet("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : home + "/.config") + "/pulse";
+  const std::string home = Environment("HOME");
+  if (!Environment("PULSE_COOKIE").empty() || !Environment("PULSE_CLIENTCONFIG").empty() ||
+      home.empty()) {
+    return false;
+  }
+  const std::string configHome = Environment("XDG_CONFIG_HOME");
+  const std::string config = (configHome.empty() ? home + "/.config" : configHome) + "/pulse";
   // libpulse 16 reads the client.conf under HOME whatever XDG_CONFIG_HOME says.
   for (const std::string& file :
        {config + "/cookie", home + "/.pulse-cookie", config + "/client.conf",
